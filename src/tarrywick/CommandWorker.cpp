@@ -1,0 +1,204 @@
+#include "CommandWorker.h"
+
+#include "CWinApp.h"
+#include "CommandLineTokenizer.h"
+#include "CustCmdsBaseFolder.h"
+#include "CustomCommandsSettings.h"
+#include "DistKitCommand.h"
+#include "ErrorPrompt.h"
+#include "HandleHolder.h"
+#include "NamedMutexes.h"
+#include "PathMacroTable.h"
+#include "ProcessWatch.h"
+#include "ProgramSearch.h"
+#include "ProgressLog.h"
+#include "SystemErrorText.h"
+#include "SystemRestart.h"
+#include "TarrywickDlg.h"
+#include "UmbrixDetection.h"
+
+#include <new>
+
+namespace {
+
+const WORD kDefaultLanguage = 0x0400;
+
+struct RunState {
+    CTarrywickDlg* dialog;
+    STARTUPINFOA startup;
+    CString invoking;
+    CString completedExitCode;
+    CString completedNoExitCode;
+};
+
+// Logging never changes the course of a run: a line that can't be built for
+// lack of memory is dropped.
+void Log(const RunState& run, const CString& text)
+{
+    try {
+        AppendProgressText(text, run.dialog);
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void Log(const RunState& run, const CString& first, const CString& second)
+{
+    try {
+        Log(run, first + second);
+    } catch (const CMemoryException&) {
+    }
+}
+
+void LogCompletion(const RunState& run, bool gotCode, int code)
+{
+    try {
+        if (!gotCode) {
+            Log(run, run.completedNoExitCode);
+            return;
+        }
+        CString line;
+        line.Format(run.completedExitCode, code);
+        Log(run, line);
+    } catch (const CMemoryException&) {
+    }
+}
+
+// Logs a command that could not be started; without a window, asks whether to
+// go on. True when the run is to stop.
+bool ReportFailure(const RunState& run, DWORD error, const CString& command, int index, int count)
+{
+    CString systemText = SystemErrorText(error);
+    CString message;
+    message.Format(GetFormat(runner_text::ErrorMessage), static_cast<int>(error),
+                   command.GetString(), systemText.GetString());
+    CString title = GetText(runner_text::ErrorTitle);
+    Log(run, message);
+    if (!run.dialog)
+        return AskContinueAfterError(message, title, index, count);
+    return false;
+}
+
+// Prepares, starts and watches one command. True when the run is to stop.
+bool RunCommand(RunState& run, CString command, int index, int count)
+{
+    if (NeedsPathSearch(command))
+        ResolveCommandExecutable(command);
+    ConvertDistKitSetupCommand(command);
+    bool chained = IsUmbrixExecutable(command);
+
+    CString commandLine = command;
+    PROCESS_INFORMATION started = {};
+    BOOL ok = CreateProcessA(nullptr, commandLine.GetBuffer(commandLine.GetLength()), nullptr,
+                             nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
+                             &run.startup, &started);
+    DWORD error = GetLastError();
+    if (!ok)
+        return ReportFailure(run, error, command, index, count);
+
+    HandleHolder process(started.hProcess);
+    HandleHolder thread(started.hThread);
+    Log(run, run.invoking, command);
+    thread.Close();
+    if (chained)
+        WaitForUmbrixMutexTaken();
+    bool gotCode = false;
+    int code = WaitForProcessExit(process.Get(), gotCode);
+    WaitForMsiExecuteMutex();
+    WaitForUmbrixMutexFree();
+    process.Close();
+    LogCompletion(run, gotCode, code);
+    return false;
+}
+
+// A failure inside the preparation or start of a command is reported like a
+// failed start; the run goes on as after one.
+bool RunCommandGuarded(RunState& run, const CString& command, int index, int count)
+{
+    try {
+        return RunCommand(run, command, index, count);
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        return ReportFailure(run, ERROR_NOT_ENOUGH_MEMORY, command, index, count);
+    } catch (...) {
+        return false;
+    }
+}
+
+void AskForRestart()
+{
+    CString message = GetText(runner_text::RebootMessage);
+    CString title = GetText(runner_text::RebootTitle);
+    if (MessageBoxExA(nullptr, message, title, MB_YESNO | MB_SYSTEMMODAL, kDefaultLanguage) == IDYES)
+        RebootSystem();
+}
+
+void Run(CTarrywickDlg* dialog)
+{
+    CWinApp* app = AfxGetApp();
+    CommandLineTokenizer reader(app ? app->m_lpCmdLine : "");
+
+    bool found = false;
+    int parentId = reader.GetNextInteger(found);
+    HandleHolder parent;
+    if (found && parentId != 0)
+        parent.Reset(OpenParentProcess(static_cast<DWORD>(parentId)));
+
+    int rebootFlag = reader.GetNextInteger(found);
+    bool reboot = found && rebootFlag != 0;
+
+    CString installationFolder = reader.GetField(0);
+    CString tempFolder = reader.GetField(1);
+    CString installationDir = reader.GetField(2);
+    CustCmdsBaseFolder = installationFolder;
+
+    PathMacroTable table(installationFolder, tempFolder, installationDir);
+
+    RunState run = {dialog, {}, CString(), CString(), CString()};
+    run.startup.cb = sizeof run.startup;
+    run.startup.dwFlags = STARTF_USESHOWWINDOW;
+    run.startup.wShowWindow = SW_SHOWNORMAL;
+
+    CStringArray commands;
+    int count = ReadCustomCommands(commands, reboot, table);
+
+    if (count > 0) {
+        Log(run, GetText(runner_text::Waiting));
+        bool gotCode = false;
+        WaitForProcessExit(parent.Get(), gotCode);
+        WaitForUmbrixMutexFree();
+        Log(run, GetText(runner_text::Complete));
+    }
+    if (dialog)
+        dialog->RaiseWindow();
+    parent.Close();
+
+    run.invoking = GetText(runner_text::Invoking);
+    run.completedExitCode = GetFormat(runner_text::CompletedExitCode);
+    run.completedNoExitCode = GetText(runner_text::CompletedNoExitCode);
+
+    for (int i = 0; i < count; ++i) {
+        if (RunCommandGuarded(run, commands[i], i, count))
+            break;
+    }
+
+    if (reboot)
+        AskForRestart();
+}
+
+}  // namespace
+
+UINT RunCustomCommands(LPVOID param)
+{
+    CTarrywickDlg* dialog = static_cast<CTarrywickDlg*>(param);
+    try {
+        Run(dialog);
+    } catch (...) {
+        // Nothing is left to report it with; the window must still be closable.
+    }
+    if (dialog)
+        dialog->EnableFinishControls();
+    return 0;
+}

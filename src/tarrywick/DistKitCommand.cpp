@@ -1,0 +1,3 @@
+#include "DistKitCommand.h"
+
+void ConvertDistKitSetupCommand(CString&) {}

@@ -1,0 +1,17 @@
+// Checks of printf formats that a deployment's author may put in place of a
+// built-in format. An override is usable only when its conversions read the
+// same arguments as the built-in text's: the same number, each of the same
+// kind (an integer or a narrow string), with no "%n" and no '*'. Flags, widths
+// and precisions are free.
+//   built-in "Error code:%d occurred on command %s\n%s\n"
+//   "Error 0x%08X on %s: %s" => usable;  "%s%s%s%n" => not usable
+#pragma once
+
+#include <string>
+
+// The kinds of the arguments format reads, one letter each: 'd' for an int,
+// 's' for a narrow string. False when a conversion is unsafe or unknown.
+bool ReadFormatArguments(const char* format, std::string& kinds);
+
+// True when override reads exactly the arguments builtIn reads.
+bool IsUsableOverrideFormat(const char* override, const char* builtIn);

@@ -1,0 +1,115 @@
+#include "TarrywickDlg.h"
+
+#include "CWinApp.h"
+#include "CWinThread.h"
+#include "CommandWorker.h"
+#include "resource.h"
+
+namespace {
+
+const UINT kRaiseRequest = WM_APP + 1;
+
+// Set until the first paint of the process has dropped the window to the
+// bottom of the Z order.
+unsigned char g_firstPaint = 1;
+
+}  // namespace
+
+CTarrywickDlg::CTarrywickDlg(CWnd* parent) : CDialog(IDD_TARRYWICK_DIALOG, parent)
+{
+    m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+CTarrywickDlg::~CTarrywickDlg() = default;
+
+const MessageMap* CTarrywickDlg::ThisMessageMap()
+{
+    static const MessageMapEntry entries[] = {
+        MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
+        MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
+        MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
+        EndOfMessageMap(),
+    };
+    static const MessageMap map = {CDialog::ThisMessageMap(), entries};
+    return &map;
+}
+
+void CTarrywickDlg::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+}
+
+BOOL CTarrywickDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_GRAYED);
+    if (!AfxBeginThread(RunCustomCommands, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr)) {
+        // Without a worker nothing will ever finish the run: let the user close.
+        EnableFinishControls();
+    }
+    return TRUE;
+}
+
+// OK, Esc, Alt+F4 and the system menu's Close all end here (WM_CLOSE becomes
+// IDCANCEL); while the worker runs they are ignored.
+void CTarrywickDlg::OnOK()
+{
+    if (m_finished)
+        CDialog::OnOK();
+}
+
+void CTarrywickDlg::OnCancel()
+{
+    if (m_finished)
+        CDialog::OnCancel();
+}
+
+void CTarrywickDlg::OnPaint()
+{
+    if (g_firstPaint) {
+        SetWindowPos(HWND_BOTTOM, 0, 0, 100, 100, SWP_NOSIZE | SWP_NOMOVE);
+        g_firstPaint = 0;
+        if (m_raisePending) {
+            m_raisePending = false;
+            BringWindowToTop();
+        }
+    }
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        RECT rect;
+        GetClientRect(&rect);
+        int x = (rect.right - rect.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        int y = (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        Default();
+    }
+}
+
+HCURSOR CTarrywickDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CTarrywickDlg::RaiseWindow()
+{
+    SendMessage(kRaiseRequest);
+}
+
+void CTarrywickDlg::OnRaiseRequest()
+{
+    if (g_firstPaint)
+        m_raisePending = true;
+    else
+        BringWindowToTop();
+}
+
+void CTarrywickDlg::EnableFinishControls()
+{
+    m_finished = true;
+    GetDlgItem(IDOK).EnableWindow(TRUE);
+    GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);
+}

@@ -1,0 +1,39 @@
+// The "Command Progress" dialog: a log box and an OK button. It starts the
+// command worker when it opens and cannot be closed until the worker calls
+// EnableFinishControls.
+#pragma once
+
+#include "CDialog.h"
+
+#include <atomic>
+
+class CTarrywickDlg : public CDialog {
+public:
+    explicit CTarrywickDlg(CWnd* parent = nullptr);
+    ~CTarrywickDlg() override;
+
+    static const MessageMap* ThisMessageMap();
+    const MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
+
+    // Worker side: the run has ended; OK, Close and Esc work from now on.
+    void EnableFinishControls();
+
+    // Worker side: brings the window to the top, after the first paint has
+    // dropped it to the bottom (at once when that has happened already).
+    void RaiseWindow();
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnRaiseRequest();
+
+private:
+    HICON m_hIcon;
+    std::atomic<bool> m_finished{false};
+    bool m_raisePending = false;  // UI thread only
+};

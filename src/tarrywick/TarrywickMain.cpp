@@ -1,0 +1,4 @@
+// The runner's one application object.
+#include "TarrywickApp.h"
+
+CTarrywickApp theApp;

@@ -1,0 +1,6 @@
+// Recognising the chained installer by its version resource.
+#pragma once
+
+// True when file has a version resource whose block "040904b0" holds
+// "InternalName" equal to "Umbrix" (byte for byte).
+bool IsUmbrixExecutable(const char* file);

@@ -1,0 +1,29 @@
+// Looking at and driving another process's windows: the "Command Progress"
+// dialog and message boxes.
+#pragma once
+
+#include "WinSys.h"
+
+#include <string>
+
+// A visible top-level window of process id with that caption, waiting at most
+// timeoutMs; null when none appears.
+HWND FindProcessWindow(DWORD processId, const std::string& caption, int timeoutMs);
+
+// The same for a message box ("#32770" dialog) of the process.
+HWND FindMessageBox(DWORD processId, const std::string& caption, int timeoutMs);
+
+// Any visible top-level window of the process right now.
+bool HasVisibleWindow(DWORD processId);
+
+std::string WindowText(HWND window);
+std::string ClassNameOf(HWND window);
+
+// The text of a message box's message.
+std::string MessageBoxText(HWND box);
+
+// Presses the button with that id (IDOK, IDYES, IDNO, ...) of a dialog or box.
+void PressButton(HWND dialog, int id);
+
+// The runner's log box (control 1000) text.
+std::string ReadLogBox(HWND dialog);
