@@ -45,11 +45,16 @@ BOOL CTarrywickDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_GRAYED);
-    if (!AfxBeginThread(RunCustomCommands, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr)) {
+    if (!StartWorker()) {
         // Without a worker nothing will ever finish the run: let the user close.
         EnableFinishControls();
     }
     return TRUE;
+}
+
+bool CTarrywickDlg::StartWorker()
+{
+    return AfxBeginThread(RunCustomCommands, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) != nullptr;
 }
 
 // OK, Esc, Alt+F4 and the system menu's Close all end here (WM_CLOSE becomes

@@ -32,6 +32,10 @@ protected:
     HCURSOR OnQueryDragIcon();
     void OnRaiseRequest();
 
+    // Starts the command worker with this dialog; false when no thread could
+    // be made.
+    virtual bool StartWorker();
+
 private:
     HICON m_hIcon;
     std::atomic<bool> m_finished{false};

@@ -1,0 +1,255 @@
+// The dialog class in-process, with a worker the test holds back.
+#include "BuildPaths.h"
+#include "ProgressLog.h"
+#include "TarrywickDlg.h"
+#include "Waiting.h"
+#include "WindowProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class HeldBackDialog : public CTarrywickDlg {
+public:
+    explicit HeldBackDialog(bool canStart) : m_canStart(canStart)
+    {
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~HeldBackDialog() override
+    {
+        SetEvent(m_release);
+        if (m_worker.joinable())
+            m_worker.join();
+        CloseHandle(m_release);
+    }
+
+    void Release() { SetEvent(m_release); }
+    HWND Window() const { return m_hWnd; }
+
+protected:
+    bool StartWorker() override
+    {
+        if (!m_canStart)
+            return false;
+        m_worker = std::thread([this] {
+            AppendProgressText("held", this);
+            WaitForSingleObject(m_release, 30000);
+            AppendProgressText("released", this);
+            EnableFinishControls();
+        });
+        return true;
+    }
+
+private:
+    bool m_canStart;
+    HANDLE m_release;
+    std::thread m_worker;
+};
+
+// Runs the dialog modally on a thread of its own.
+class ModalRun {
+public:
+    explicit ModalRun(HeldBackDialog& dialog) : m_dialog(dialog)
+    {
+        m_thread = std::thread([this] { m_result = m_dialog.DoModal(); m_done = true; });
+        WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, 10000);
+    }
+    ~ModalRun()
+    {
+        if (!m_done && m_dialog.Window()) {
+            m_dialog.Release();
+            WaitUntil([this] { return IsWindowEnabled(GetDlgItem(m_dialog.Window(), IDOK)) != FALSE; },
+                      10000);
+            PostMessageA(m_dialog.Window(), WM_CLOSE, 0, 0);
+        }
+        m_thread.join();
+    }
+    bool Ended(int timeoutMs) { return WaitUntil([this] { return m_done.load(); }, timeoutMs); }
+    INT_PTR Result() const { return m_result; }
+
+private:
+    HeldBackDialog& m_dialog;
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    INT_PTR m_result = 0;
+};
+
+UINT CloseState(HWND window)
+{
+    return GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
+{
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    HWND window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_TRUE(CloseState(window) & MF_GRAYED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
+    EXPECT_EQ(ReadLogBox(window), "held\r\n");
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageA(GetDlgItem(window, 1000), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(modal.Ended(1000));
+
+    dialog.Release();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, 10000));
+    EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
+    EXPECT_EQ(ReadLogBox(window), "held\r\nreleased\r\n");
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(modal.Ended(10000));
+    EXPECT_EQ(modal.Result(), IDCANCEL);
+}
+
+TEST(TarrywickDlgClass, OkEndsTheFinishedDialog)
+{
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    dialog.Release();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)) != FALSE; },
+                          10000));
+    PressButton(dialog.Window(), IDOK);
+    ASSERT_TRUE(modal.Ended(10000));
+    EXPECT_EQ(modal.Result(), IDOK);
+}
+
+TEST(TarrywickDlgClass, AWorkerThatCannotStartLeavesAClosableWindow)
+{
+    HeldBackDialog dialog(false);
+    ModalRun modal(dialog);
+    ASSERT_NE(dialog.Window(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)));
+    PostMessageA(dialog.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(modal.Ended(10000));
+}
+
+TEST(TarrywickDlgClass, WithoutADialogNothingIsLogged)
+{
+    AppendProgressText("nowhere", nullptr);  // must not crash
+}
+
+namespace {
+
+// Reads a sz_Or_Ord field of a dialog template; returns the ordinal or -1 and
+// the text in text.
+int ReadNameOrOrdinal(const WORD*& p, std::wstring& text)
+{
+    text.clear();
+    if (*p == 0xFFFF) {
+        int ordinal = p[1];
+        p += 2;
+        return ordinal;
+    }
+    while (*p)
+        text += static_cast<wchar_t>(*p++);
+    ++p;
+    return -1;
+}
+
+}  // namespace
+
+// The shipped program's dialog 102 and icon 128, as its resources hold them.
+TEST(TarrywickResources, DialogAndIconAreAsDesigned)
+{
+    HMODULE module = LoadLibraryExA(build_paths::Tarrywick().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    HRSRC found = FindResourceExA(module, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(102), english);
+    ASSERT_NE(found, nullptr);
+    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    ASSERT_NE(data, nullptr);
+
+    const WORD* w = reinterpret_cast<const WORD*>(data);
+    ASSERT_EQ(w[0], 1);       // extended template
+    ASSERT_EQ(w[1], 0xFFFF);
+    DWORD exStyle = *reinterpret_cast<const DWORD*>(data + 8);
+    DWORD style = *reinterpret_cast<const DWORD*>(data + 12);
+    EXPECT_EQ(style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+                                        | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(exStyle, static_cast<DWORD>(WS_EX_APPWINDOW));
+    WORD items = w[8];
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(w[9], 0);
+    EXPECT_EQ(w[10], 0);
+    EXPECT_EQ(w[11], 320);
+    EXPECT_EQ(w[12], 200);
+    const WORD* p = w + 13;
+    std::wstring text;
+    EXPECT_EQ(ReadNameOrOrdinal(p, text), -1);  // no menu
+    EXPECT_EQ(text, L"");
+    EXPECT_EQ(ReadNameOrOrdinal(p, text), -1);  // default class
+    ReadNameOrOrdinal(p, text);
+    EXPECT_EQ(text, L"Command Progress");
+    EXPECT_EQ(p[0], 8);  // point size
+    EXPECT_EQ(p[1], 0);  // weight
+    const BYTE* italic = reinterpret_cast<const BYTE*>(p + 2);
+    EXPECT_EQ(italic[0], 0);
+    EXPECT_EQ(italic[1], 1);  // character set
+    p += 3;
+    ReadNameOrOrdinal(p, text);
+    EXPECT_EQ(text, L"MS Shell Dlg");
+
+    struct Control {
+        DWORD id;
+        int classOrdinal;
+        const wchar_t* text;
+        short x, y, cx, cy;
+        DWORD style;
+    } expected[] = {
+        {1000, 0x81, L"", 7, 7, 306, 173,
+         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL},
+        {IDOK, 0x80, L"OK", 132, 182, 56, 16,
+         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_CENTER},
+    };
+    for (const Control& control : expected) {
+        SCOPED_TRACE(control.id);
+        p = reinterpret_cast<const WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t(3));
+        const DWORD* d = reinterpret_cast<const DWORD*>(p);
+        EXPECT_EQ(d[2], control.style);
+        const short* pos = reinterpret_cast<const short*>(d + 3);
+        EXPECT_EQ(pos[0], control.x);
+        EXPECT_EQ(pos[1], control.y);
+        EXPECT_EQ(pos[2], control.cx);
+        EXPECT_EQ(pos[3], control.cy);
+        EXPECT_EQ(d[5], control.id);
+        p = reinterpret_cast<const WORD*>(d + 6);
+        EXPECT_EQ(ReadNameOrOrdinal(p, text), control.classOrdinal);
+        ReadNameOrOrdinal(p, text);
+        EXPECT_EQ(text, control.text);
+        WORD extra = *p++;
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
+    }
+
+    HRSRC group = FindResourceExA(module, reinterpret_cast<LPCSTR>(RT_GROUP_ICON), MAKEINTRESOURCEA(128), english);
+    ASSERT_NE(group, nullptr);
+    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    const WORD* header = reinterpret_cast<const WORD*>(dir);
+    ASSERT_EQ(header[2], 3);
+    struct Image {
+        int size;
+        int colours;
+        int bits;
+    } images[] = {{32, 16, 4}, {16, 16, 4}, {32, 0, 8}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const BYTE* entry = dir + 6 + 14 * i;
+        EXPECT_EQ(entry[0], images[i].size);
+        EXPECT_EQ(entry[1], images[i].size);
+        EXPECT_EQ(entry[2], images[i].colours);
+        EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), images[i].bits);
+    }
+    FreeLibrary(module);
+}
