@@ -22,7 +22,7 @@ ScratchFolder::ScratchFolder(const std::string& nameHint)
     char unique[64];
     std::snprintf(unique, sizeof unique, "%lu-%lu-%d", GetCurrentProcessId(), GetTickCount(),
                   g_counter++);
-    m_path = base + "\\tw " + nameHint + " " + unique;
+    m_path = base + "\\tw-" + nameHint + "-" + unique;
     MakeFolders(m_path);
 }
 

@@ -6,7 +6,7 @@
 
 class ScratchFolder {
 public:
-    // nameHint becomes part of the folder's name (it may hold blanks).
+    // "<temp>\\tw-<nameHint>-<unique>": blanks only where nameHint has them.
     explicit ScratchFolder(const std::string& nameHint = "t");
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;

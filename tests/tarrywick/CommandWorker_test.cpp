@@ -1,0 +1,385 @@
+// The command worker in the real runner: waits, starts, watches and reports.
+#include "RunnerTestSupport.h"
+#include "Waiting.h"
+#include "WindowProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kStartMs = 30000;
+const int kRunMs = 90000;
+
+unsigned long long Now()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// The value of the first "key=" line of a helper's record, as a number.
+unsigned long long RecordedTime(const std::string& record, const std::string& key)
+{
+    size_t at = record.find(key + "=");
+    if (at == std::string::npos)
+        return 0;
+    return std::stoull(record.substr(at + key.size() + 1));
+}
+
+std::string SystemText(DWORD error)
+{
+    char buffer[1024] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  error, 0, buffer, sizeof buffer, nullptr);
+    return std::string(buffer, length);
+}
+
+// Positions of the needles in text, in order; fails the test when one is
+// missing or out of order.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& needles)
+{
+    size_t from = 0;
+    for (const std::string& needle : needles) {
+        size_t at = text.find(needle, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << needle << "\nin:\n" << text;
+        from = at + needle.size();
+    }
+}
+
+// A helper program copied into a test's folder, with its own record file.
+class HelperCopy {
+public:
+    HelperCopy(const ScratchFolder& folder, const std::string& source, const std::string& name)
+        : m_path(folder / name)
+    {
+        CopyFileTo(source, m_path);
+    }
+    const std::string& Path() const { return m_path; }
+    std::string Quoted() const { return "\"" + m_path + "\""; }
+    std::string Record() const { return ReadFileText(m_path + ".record.txt"); }
+    bool Ran() const { return FileExists(m_path + ".record.txt"); }
+    bool WaitForRecord(const std::string& key, int timeoutMs) const
+    {
+        return WaitUntil([&] { return Record().find(key + "=") != std::string::npos; }, timeoutMs);
+    }
+
+private:
+    std::string m_path;
+};
+
+// A named mutex the test holds on a thread of its own until Release.
+class HeldMutex {
+public:
+    explicit HeldMutex(const char* name)
+    {
+        m_taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_name = name;
+        m_thread = CreateThread(nullptr, 0, &HeldMutex::Hold, this, 0, nullptr);
+        WaitForSingleObject(m_taken, 10000);
+    }
+    ~HeldMutex()
+    {
+        Release();
+        WaitForSingleObject(m_thread, 10000);
+        CloseHandle(m_thread);
+        CloseHandle(m_taken);
+        CloseHandle(m_release);
+    }
+    // Returns the time of the release.
+    unsigned long long Release()
+    {
+        if (!m_releasedAt) {
+            m_releasedAt = Now();
+            SetEvent(m_release);
+            WaitForSingleObject(m_thread, 10000);
+        }
+        return m_releasedAt;
+    }
+
+private:
+    static DWORD WINAPI Hold(void* param)
+    {
+        HeldMutex* self = static_cast<HeldMutex*>(param);
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, self->m_name);
+        SetEvent(self->m_taken);
+        WaitForSingleObject(self->m_release, 60000);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    const char* m_name;
+    HANDLE m_taken;
+    HANDLE m_release;
+    HANDLE m_thread;
+    unsigned long long m_releasedAt = 0;
+};
+
+std::string Commands(const std::vector<std::string>& commands)
+{
+    std::string lines;
+    for (size_t i = 0; i < commands.size(); ++i)
+        lines += "Commands_" + std::to_string(i) + "=" + commands[i] + "\r\n";
+    return lines;
+}
+
+}  // namespace
+
+TEST(CommandWorker, CommandsWaitForTheParentInstaller)
+{
+    ScratchFolder install("parent");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({recorder.Quoted()})));
+    ChildProcess parent("", SleeperCommand(3000));
+    RunnerSession run(build_paths::Tarrywick(),
+                      RunnerArguments(install.Path(), "T", "D", std::to_string(parent.Id()) + " "));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(parent.WaitForExit(0));
+    FILETIME created, exited, kernel, user;
+    ASSERT_TRUE(GetProcessTimes(parent.Handle(), &created, &exited, &kernel, &user));
+    unsigned long long parentEnd = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32)
+        | exited.dwLowDateTime;
+    EXPECT_GE(RecordedTime(recorder.Record(), "time"), parentEnd);
+    ExpectInOrder(run.Log(), {"Waiting for parent installer to complete...\r\n",
+                              "Parent installer complete.\r\n",
+                              // The profile functions drop the quotes around a whole value.
+                              "Invoking " + recorder.Path() + "\r\n",
+                              "Completed exit code:0\r\n"});
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, CommandsWaitWhileTheChainedInstallerMutexIsHeld)
+{
+    ScratchFolder install("umbrix held");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({recorder.Quoted()})));
+    HeldMutex held("_OVUmbrixMutex");
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForLog("Waiting", kStartMs));
+    Sleep(2000);
+    EXPECT_FALSE(recorder.Ran());
+    unsigned long long released = held.Release();
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    EXPECT_GE(RecordedTime(recorder.Record(), "time"), released);
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
+{
+    struct Row {
+        const char* helper;
+        const char* timings;
+        bool chained;
+    } rows[] = {
+        {"umbrix", "1000 2000", true},
+        {"notumbrix", "4000 1000", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.helper);
+        ScratchFolder install(std::string("chained-") + row.helper);
+        HelperCopy chained(install, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
+                           std::string(row.helper) + ".exe");
+        WriteFileText(chained.Path() + ".timings", row.timings);
+        HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+        // The chained installer's command is nothing but the path of the file.
+        WriteCustCmds(install.Path(), CustCmdsText(Commands({chained.Path(), recorder.Quoted()})));
+        RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+        ASSERT_TRUE(run.WaitForFinish(kRunMs));
+        ASSERT_TRUE(chained.WaitForRecord("releasing", 15000)) << chained.Record();
+        unsigned long long next = RecordedTime(recorder.Record(), "time");
+        ASSERT_NE(next, 0u);
+        if (row.chained)
+            EXPECT_GE(next, RecordedTime(chained.Record(), "releasing"));
+        else
+            EXPECT_LT(next, RecordedTime(chained.Record(), "taken"));
+        EXPECT_TRUE(run.CloseWithOk());
+    }
+}
+
+TEST(CommandWorker, LogsExitCodesAndFailures)
+{
+    ScratchFolder install("codes");
+    std::string textFile = install / "notes.txt";
+    WriteFileText(textFile, "not a program");
+    std::string missing = "nosuchprogram_tw";
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({SleeperCommand(100, 3), SleeperCommand(300, 259),
+                                                         missing, textFile})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    std::string log = run.Log();
+    std::string text2 = SystemText(ERROR_FILE_NOT_FOUND);
+    std::string text193 = SystemText(ERROR_BAD_EXE_FORMAT);
+    EXPECT_FALSE(text193.empty());
+    ExpectInOrder(log, {"Invoking " + SleeperCommand(100, 3) + "\r\n", "Completed exit code:3\r\n",
+                        "Invoking " + SleeperCommand(300, 259) + "\r\n", "Completed exit code:259\r\n",
+                        "Error code:2 occurred on command " + missing + "\n" + text2 + "\n\r\n",
+                        "Error code:193 occurred on command " + textFile + "\n" + text193 + "\n\r\n"});
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, OverriddenTextsAreUsed)
+{
+    ScratchFolder install("texts");
+    WriteCustCmds(install.Path(),
+                  CustCmdsText(Commands({SleeperCommand(100, 5), "nosuchprogram_tw"}),
+                               "WaitingMsg=Hold\r\nCompleteMsg=Go\r\nInvokingMsg=Run>\r\n"
+                               "CompletedExitCode=Done <%d> ok\r\nerrorMsg=Error 0x%08X on %s: %s\r\n"));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ExpectInOrder(run.Log(), {"Hold\r\n", "Go\r\n", "Run>" + SleeperCommand(100, 5) + "\r\n",
+                              "Done <5> ok\r\n", "Error 0x00000002 on nosuchprogram_tw: "});
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, WithoutAWindowAFailureAsksWhetherToGoOn)
+{
+    ScratchFolder install("ask");
+    HelperCopy second(install, build_paths::Recorder(), "second.exe");
+    HelperCopy third(install, build_paths::Recorder(), "third.exe");
+    WriteCustCmds(install.Path(),
+                  CustCmdsText("ShowDialog=FALSE\r\nReboot=TRUE\r\n"
+                               + Commands({"nosuchprogram_tw", second.Quoted(), third.Quoted()})));
+    RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path()));
+    HWND box = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    ASSERT_NE(box, nullptr);
+    std::string text = MessageBoxText(box);
+    EXPECT_EQ(text.find("Error code:2 occurred on command nosuchprogram_tw\n"), 0u) << text;
+    const std::string ask = "\nDo you want to continue running commands?";
+    ASSERT_GE(text.size(), ask.size());
+    EXPECT_EQ(text.substr(text.size() - ask.size()), ask);
+    PressButton(box, IDNO);
+
+    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kStartMs);
+    ASSERT_NE(reboot, nullptr);
+    EXPECT_EQ(MessageBoxText(reboot), "Do you want to reboot the system now?");
+    PressButton(reboot, IDYES);
+    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    EXPECT_FALSE(second.Ran());
+    EXPECT_FALSE(third.Ran());
+    EXPECT_EQ(ReadFileText(install / "restart-calls.txt"), "ExitWindowsEx flags=2 reason=0\r\n");
+}
+
+TEST(CommandWorker, TheLastFailureOnlyReportsAndARefusedRestartRestartsNothing)
+{
+    ScratchFolder install("ask last");
+    WriteCustCmds(install.Path(),
+                  CustCmdsText("ShowDialog=FALSE\r\n" + Commands({"nosuchprogram_a", "nosuchprogram_b"})));
+    // The reboot flag of the command line asks for the restart question too.
+    RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path(), "T", "D", "0 1 "));
+    HWND first = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(GetDlgItem(first, IDYES), nullptr);
+    PressButton(first, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }, kStartMs));
+    HWND last = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(GetDlgItem(last, IDYES), nullptr);
+    EXPECT_EQ(MessageBoxText(last).find("continue running"), std::string::npos);
+    EXPECT_NE(MessageBoxText(last).find("nosuchprogram_b"), std::string::npos);
+    PressButton(last, IDOK);
+    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kStartMs);
+    ASSERT_NE(reboot, nullptr);
+    PressButton(reboot, IDNO);
+    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
+}
+
+TEST(CommandWorker, CompletionWaitsForWindowsInstallerAndKeepsNoHandleToIt)
+{
+    ScratchFolder install("msiexecute");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({SleeperCommand(0)})));
+    HeldMutex held("_MSIExecute");
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForLog("Invoking", kStartMs));
+    Sleep(3000);
+    EXPECT_EQ(run.Log().find("Completed"), std::string::npos);
+    held.Release();
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    EXPECT_NE(run.Log().find("Completed exit code:0"), std::string::npos);
+    // The runner is still open: a handle it kept would keep the mutex alive.
+    HANDLE left = OpenMutexA(SYNCHRONIZE, FALSE, "_MSIExecute");
+    EXPECT_EQ(left, nullptr);
+    if (left)
+        CloseHandle(left);
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, ProgramsNamedWithoutAFolderAreSearchedFor)
+{
+    ScratchFolder work("search");
+    HelperCopy mark(work, build_paths::Recorder(), "mark.exe");
+    HelperCopy myrec(work, build_paths::Recorder(), "myrec.exe");
+    ScratchFolder install("search install");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({"myrec one", "mark mark.txt"})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()), work.Path());
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    EXPECT_NE(myrec.Record().find("cmdline=" + myrec.Path() + " one\r\n"), std::string::npos)
+        << myrec.Record();
+    // Every occurrence of the token is replaced, also inside the arguments.
+    std::string expected = mark.Path() + " " + mark.Path() + ".txt";
+    EXPECT_NE(mark.Record().find("cmdline=" + expected + "\r\n"), std::string::npos) << mark.Record();
+    EXPECT_NE(run.Log().find("Invoking " + expected + "\r\n"), std::string::npos);
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+TEST(CommandWorker, AFoundPathWithBlanksCannotStartAPlantedProgram)
+{
+    ScratchFolder root("plant");
+    HelperCopy planted(root, build_paths::Recorder(), "my.exe");
+    MakeFolders(root / "my tools");
+    HelperCopy real(root, build_paths::Recorder(), "my tools\\run.exe");
+    ScratchFolder install("plant install");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({"run x"})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()), root / "my tools");
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    EXPECT_NE(run.Log().find("Invoking \"" + real.Path() + "\" x\r\n"), std::string::npos) << run.Log();
+    EXPECT_TRUE(real.Ran());
+    EXPECT_FALSE(planted.Ran());
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+namespace {
+
+// Handle values that are open in process, probed by duplicating each.
+int CountHandles(HANDLE process)
+{
+    int count = 0;
+    for (ULONG_PTR value = 4; value < 4 * 4096; value += 4) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            CloseHandle(copy);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int HandlesAfterRun(int commands)
+{
+    ScratchFolder install("handles");
+    std::vector<std::string> list(commands, SleeperCommand(0));
+    WriteCustCmds(install.Path(), CustCmdsText(Commands(list)));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    EXPECT_TRUE(run.WaitForFinish(600000));
+    HANDLE probe = OpenProcess(PROCESS_DUP_HANDLE, FALSE, run.Process().Id());
+    int count = probe ? CountHandles(probe) : -1;
+    if (probe)
+        CloseHandle(probe);
+    EXPECT_TRUE(run.CloseWithOk());
+    return count;
+}
+
+}  // namespace
+
+TEST(CommandWorker, ManyCommandsLeaveNoHandleBehind)
+{
+    int one = HandlesAfterRun(1);
+    int many = HandlesAfterRun(200);
+    ASSERT_GT(one, 0);
+    EXPECT_LE(many, one + 5) << "one command: " << one << " handles, 200 commands: " << many;
+}
