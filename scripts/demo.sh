@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds the programs and runs the whole chain on the sample deployment under
+# Xvfb and Wine: a stand-in installer starts duvir, duvir starts Tarrywick from
+# the deployment's Setup folder, Tarrywick runs the sample's commands. Prints
+# the log box, saves a screenshot to build/demo/command-progress.png and
+# presses OK.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+demo="$build/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -r "$root/samples/deployment" "$demo/deployment"
+cp "$build/src/tarrywick/Tarrywick.exe" "$demo/deployment/Setup/Tarrywick.exe"
+
+export WINEPREFIX="$build/wineprefix"
+export DEMO_DIR="$demo" DEMO_BUILD="$build"
+xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-session.sh" sh -c '
+    win() { echo "Z:$1" | tr / "\\\\"; }
+    rm -f "$DEMO_DIR/ready" "$DEMO_DIR/go"
+    wine "$DEMO_BUILD/tools/demo/demo-driver.exe" "$(win "$DEMO_BUILD/src/duvir/duvir.exe")" \
+        "$(win "$DEMO_DIR/deployment")" "$(win "$DEMO_DIR/ready")" "$(win "$DEMO_DIR/go")" &
+    driver=$!
+    i=0
+    while [ ! -e "$DEMO_DIR/ready" ] && [ $i -lt 2400 ] && kill -0 $driver 2>/dev/null; do
+        sleep 0.1; i=$((i + 1))
+    done
+    if [ -e "$DEMO_DIR/ready" ]; then
+        xwd -root -silent | convert xwd:- "png:$DEMO_DIR/command-progress.png"
+        echo "demo: screenshot saved to $DEMO_DIR/command-progress.png"
+    fi
+    touch "$DEMO_DIR/go"
+    wait $driver
+'
