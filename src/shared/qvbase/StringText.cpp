@@ -1,0 +1,505 @@
+// Text operations of String: search, replacement, insertion, quoting, line
+// ends and XML escaping.
+#include "qestring.h"
+
+#include "ErrorCodes.h"
+#include "MbcsChars.h"
+#include "QEException.h"
+
+#include <climits>
+#include <cstring>
+#include <mbstring.h>
+
+using MultiByte::LeadBytes;
+
+namespace {
+
+bool WordCharAt(const LeadBytes& lead, const char* p)
+{
+    return MultiByte::IsWordChar(lead.CharValue(p));
+}
+
+// before: start of the character in front of the match, null at the start.
+bool IsWholeWord(const LeadBytes& lead, const char* before, const char* match, int patternChars)
+{
+    if (before && WordCharAt(lead, before))
+        return false;
+    return !WordCharAt(lead, lead.Advance(match, patternChars));
+}
+
+// The exact search behind Find and FindAll: occurrences of pattern starting on
+// a character boundary at or after byte start, never overlapping (the next
+// search starts right after an occurrence, accepted or not).
+void SearchAll(const LeadBytes& lead, const char* text, int start, const char* pattern,
+               bool wholeWord, int maxCount, String::MatchList& out)
+{
+    const int p = int(std::strlen(pattern));
+    if (p == 0 || maxCount == 0 || start < 0)
+        return;
+    const int end = int(std::strlen(text));
+    if (start >= end)
+        return;
+    const int last = end - p;
+    const int patternChars = lead.CountChars(pattern);
+    // A pattern ending in a lone lead byte must not match the first half of
+    // a double-byte character.
+    const char* patternLast = lead.Previous(pattern, pattern + p);
+    const bool endsInLoneLead =
+        lead.IsLead(static_cast<unsigned char>(*patternLast)) && patternLast + 1 == pattern + p;
+
+    const char* before = start > 0 ? lead.Previous(text, text + start) : nullptr;
+    int found = 0;
+    int q = start;
+    while (q <= last) {
+        const char* at = text + q;
+        if (*at == *pattern && std::memcmp(at, pattern, p) == 0 &&
+            (!endsInLoneLead || at[p] == '\0')) {
+            if (!wholeWord || IsWholeWord(lead, before, at, patternChars)) {
+                out.push_back(q);
+                if (maxCount > 0 && ++found == maxCount)
+                    return;
+            }
+            q += p;
+            before = lead.Previous(at, at + p);
+            continue;
+        }
+        before = at;
+        q += lead.CharBytes(at);
+    }
+}
+
+// Writes len bytes of src at buffer + at, leaving out whatever would reach
+// limit or beyond.
+void MoveBounded(char* buffer, int at, const char* src, int len, int limit)
+{
+    if (at >= limit || len <= 0)
+        return;
+    std::memmove(buffer + at, src, size_t(len < limit - at ? len : limit - at));
+}
+
+bool InSet(const LeadBytes& lead, const char* set, uint16_t value)
+{
+    for (const char* s = set; *s; s += lead.CharBytes(s)) {
+        if (lead.CharValue(s) == value)
+            return true;
+    }
+    return false;
+}
+
+struct XmlEntity {
+    const char* text;
+    int length;
+    char character;
+};
+
+constexpr XmlEntity kXmlEntities[] = {
+    {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
+};
+
+const XmlEntity* EntityFor(char c, bool escapeApostrophe)
+{
+    for (const XmlEntity& entity : kXmlEntities) {
+        if (entity.character == c)
+            return (c == '"' || (c == '\'' && !escapeApostrophe)) ? nullptr : &entity;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void String::Mid(int startChar, int charCount, String& out) const
+{
+    const char* start = LeadBytes().Advance(GetText(), startChar);
+    if (!*start)
+        out.Clear();
+    else
+        out.AssignChars(start, charCount);
+}
+
+bool String::Find(const char* pattern, int& outChar, int startChar) const
+{
+    LeadBytes lead;
+    const char* text = GetText();
+    MatchList matches;
+    SearchAll(lead, text, lead.BytesOfChars(text, startChar < 0 ? 0 : startChar), pattern, false,
+              1, matches);
+    if (matches.empty())
+        return false;
+    outChar = lead.CharsInBytes(text, matches.front());
+    return true;
+}
+
+void String::FindAll(const char* pattern, MatchList& out, int startByte, bool ignoreCase,
+                     bool wholeWord, int maxCount) const
+{
+    LeadBytes lead;
+    if (!ignoreCase) {
+        SearchAll(lead, GetText(), startByte, pattern, wholeWord, maxCount, out);
+        return;
+    }
+    // Lower-casing keeps every byte offset, so the offsets found in the
+    // lowered copy are those of the own text.
+    DynamicString loweredPattern(pattern);
+    DynamicString loweredText(*this);
+    loweredPattern.MakeLower();
+    loweredText.MakeLower();
+    SearchAll(lead, loweredText.GetText(), startByte, loweredPattern.GetText(), wholeWord,
+              maxCount, out);
+}
+
+bool String::IsWholeWordAt(const char* text, const char* match, int patternChars) const
+{
+    LeadBytes lead;
+    if (!text)
+        text = GetText();
+    return IsWholeWord(lead, lead.Previous(text, match), match, patternChars);
+}
+
+bool String::IsWordChar(uint16_t value)
+{
+    return MultiByte::IsWordChar(value);
+}
+
+bool String::FindChar(uint16_t ch, int startChar, int& outChar) const
+{
+    LeadBytes lead;
+    const char* p = GetText();
+    int position = 0;
+    for (; position < startChar && *p; ++position)
+        p += lead.CharBytes(p);
+    for (; *p; p += lead.CharBytes(p), ++position) {
+        if (lead.CharValue(p) == ch) {
+            outChar = position;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool String::FindLastChar(uint16_t ch, int& outChar, int lastChar) const
+{
+    LeadBytes lead;
+    bool found = false;
+    int position = 0;
+    for (const char* p = GetText(); *p && (lastChar < 0 || position <= lastChar);
+         p += lead.CharBytes(p), ++position) {
+        if (lead.CharValue(p) == ch) {
+            outChar = position;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool String::FindAnyOf(const char* set) const
+{
+    int ignored = 0;
+    return FindAnyOfFrom(set, 0, ignored);
+}
+
+bool String::FindAnyOfFrom(const char* set, int startChar, int& outChar) const
+{
+    LeadBytes lead;
+    const char* p = GetText();
+    int position = 0;
+    for (; position < startChar && *p; ++position)
+        p += lead.CharBytes(p);
+    for (; *p; p += lead.CharBytes(p), ++position) {
+        if (InSet(lead, set, lead.CharValue(p))) {
+            outChar = position;
+            return true;
+        }
+    }
+    return false;
+}
+
+int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCase, bool wholeWord)
+{
+    if (!find)
+        find = "";
+    if (!replacement)
+        replacement = "";
+    MatchList matches;
+    FindAll(find, matches, 0, ignoreCase, wholeWord, -1);
+    const int n = int(matches.size());
+    const int f = int(std::strlen(find));
+    const int r = int(std::strlen(replacement));
+    const int old = GetLengthWithNul();
+    const int64_t grown = int64_t(old) + int64_t(n) * (r - f);
+    if (grown > INT32_MAX)
+        ThrowError(nullptr, "String::ReplaceAll", QE_OUT_OF_MEMORY, 0, "qestring", __LINE__,
+                   __TIME__);
+    const int size = int(grown);
+    // The buffer grows once, before any byte moves.
+    const int usable = size > old ? SetBufferSize(size, true, false) : size;
+    char* buffer = GetWritableBuffer();
+
+    if (size < old) {
+        // Shrinking: forward, each byte moved once.
+        char* write = buffer;
+        const char* read = buffer;
+        for (int match : matches) {
+            int gap = int(buffer + match - read);
+            std::memmove(write, read, gap);
+            write += gap;
+            std::memcpy(write, replacement, r);
+            write += r;
+            read = buffer + match + f;
+        }
+        std::memmove(write, read, size_t(buffer + old - read));
+        cachedLength_ = size;
+        return n;
+    }
+
+    // Growing or equal: backward from the end. A kind that cannot grow keeps
+    // the start of the result, cut between characters.
+    const int limit = (usable < size ? usable : size) - 1;
+    int sourceEnd = old - 1;
+    int targetEnd = size - 1;
+    for (int i = n - 1; i >= 0; --i) {
+        const int match = matches[i];
+        const int tail = sourceEnd - (match + f);
+        targetEnd -= tail;
+        MoveBounded(buffer, targetEnd, buffer + match + f, tail, limit);
+        targetEnd -= r;
+        MoveBounded(buffer, targetEnd, replacement, r, limit);
+        sourceEnd = match;
+    }
+    const int kept = usable < size ? LeadBytes().WholeBytesWithin(buffer, limit) : limit;
+    buffer[kept] = '\0';
+    cachedLength_ = kept + 1;
+    return n;
+}
+
+bool String::ReplaceFirst(const char* find, const char* replacement)
+{
+    LeadBytes lead;
+    MatchList matches;
+    SearchAll(lead, GetText(), 0, find, false, 1, matches);
+    if (matches.empty())
+        return false;
+    ReplaceBytes(matches.front(), int(std::strlen(find)), replacement);
+    return true;
+}
+
+bool String::ReplaceFirst(const String& find, const String& replacement)
+{
+    return ReplaceFirst(find.GetText(), replacement.GetText());
+}
+
+void String::ReplaceRange(int startChar, int charCount, const char* text)
+{
+    LeadBytes lead;
+    const char* own = GetText();
+    int offset = lead.BytesOfChars(own, startChar);
+    int count = lead.BytesOfChars(own + offset, charCount);
+    ReplaceBytes(offset, count, text);
+}
+
+void String::ReplaceRange(int startChar, int charCount, const String& text)
+{
+    ReplaceRange(startChar, charCount, text.GetText());
+}
+
+void String::ReplaceBytes(int byteOffset, int byteCount, const char* text)
+{
+    if (!text)
+        text = "";
+    const int o = byteOffset;
+    const int k = byteCount;
+    const int t = int(std::strlen(text));
+    const int old = GetLengthWithNul();
+    const int size = old - k + t;
+    const int usable = size > old ? SetBufferSize(size, true, false) : size;
+    char* buffer = GetWritableBuffer();
+    if (size < old) {
+        std::memmove(buffer + o, text, t);
+        std::memmove(buffer + o + t, buffer + o + k, size_t(old - (o + k)));
+        cachedLength_ = size;
+        return;
+    }
+    const int limit = (usable < size ? usable : size) - 1;
+    MoveBounded(buffer, o + t, buffer + o + k, old - 1 - (o + k), limit);
+    MoveBounded(buffer, o, text, t, limit);
+    const int kept = usable < size ? LeadBytes().WholeBytesWithin(buffer, limit) : limit;
+    buffer[kept] = '\0';
+    cachedLength_ = kept + 1;
+}
+
+void String::Insert(const char* text, int charPos)
+{
+    if (!text)
+        return;
+    int usable = SetBufferSize(GetLength() + 1 + int(std::strlen(text)), true, false);
+    char* buffer = GetWritableBuffer();
+    char* at = LeadBytes().Advance(buffer, charPos);
+    PrependWholeCharactersBounded(at, text, usable - int(at - buffer));
+}
+
+void String::Insert(const String& text, int charPos)
+{
+    Insert(text.GetText(), charPos);
+}
+
+void String::Remove(int charPos, int charCount)
+{
+    DeleteChars(GetWritableBuffer(), charPos, charCount);
+}
+
+void String::MakeLower()
+{
+    LeadBytes lead;
+    for (char* p = GetWritableBuffer(); *p; p += lead.CharBytes(p)) {
+        auto c = static_cast<unsigned char>(*p);
+        if (lead.CharBytes(p) == 2)
+            continue;
+        if (c >= 'A' && c <= 'Z') {
+            *p = char(c + ('a' - 'A'));
+        } else if (c >= 0x80) {
+            // The run time's own folding, kept only when it stays one byte.
+            unsigned int lower = _mbctolower(c);
+            if (lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower)))
+                *p = char(lower);
+        }
+    }
+}
+
+uint16_t String::GetFirstChar() const
+{
+    return LeadBytes().CharValue(GetText());
+}
+
+uint16_t String::GetLastChar() const
+{
+    const char* last = GetLastCharPointer();
+    return last ? LeadBytes().CharValue(last) : 0;
+}
+
+bool String::IsQuoted() const
+{
+    const char* text = GetText();
+    if (text[0] != '"')
+        return false;
+    const char* last = GetLastCharPointer();
+    return last != text && *last == '"' && LeadBytes().CharBytes(last) == 1;
+}
+
+bool String::Unquote()
+{
+    if (!IsQuoted())
+        return false;
+    int last = int(GetLastCharPointer() - GetText());
+    char* buffer = GetWritableBuffer();
+    buffer[last] = '\0';
+    DeleteBytes(buffer, 0, 1);
+    cachedLength_ = last;
+    return true;
+}
+
+void String::ToCrLfLineEnds()
+{
+    int count = 0;
+    for (const char* p = GetText(); *p; ++p) {
+        if (p[0] == '\r' && p[1] == '\n')
+            ++p;
+        else if (*p == '\n')
+            ++count;
+    }
+    if (count == 0)
+        return;
+    const int length = GetLength();
+    const int need = length + 1 + count;
+    if (SetBufferSize(need, true, false) < need) {
+        ReplaceAll("\r\n", "\n", false, false);
+        ReplaceAll("\n", "\r\n", false, false);
+        return;
+    }
+    char* buffer = GetWritableBuffer();
+    std::memmove(buffer + count, buffer, length + 1);
+    const char* read = buffer + count;
+    char* write = buffer;
+    while (*read) {
+        if (read[0] == '\r' && read[1] == '\n') {
+            *write++ = *read++;
+        } else if (*read == '\n') {
+            *write++ = '\r';
+        }
+        *write++ = *read++;
+    }
+    *write = '\0';
+    InvalidateLength();
+}
+
+void String::ToLfLineEnds()
+{
+    char* write = GetWritableBuffer();
+    for (const char* read = write; *read; ++read) {
+        if (!(read[0] == '\r' && read[1] == '\n'))
+            *write++ = *read;
+    }
+    *write = '\0';
+    InvalidateLength();
+}
+
+bool String::EscapeXml(bool escapeApostrophe)
+{
+    if (!FindAnyOf(escapeApostrophe ? "<>&'" : "<>&"))
+        return false;
+    LeadBytes lead;
+    const char* text = GetText();
+    auto entityAt = [&](const char* p) {
+        return lead.CharBytes(p) == 1 ? EntityFor(*p, escapeApostrophe) : nullptr;
+    };
+    int size = 1;
+    for (const char* p = text; *p; p += lead.CharBytes(p)) {
+        const XmlEntity* entity = entityAt(p);
+        size += entity ? entity->length : lead.CharBytes(p);
+    }
+    DynamicString escaped;
+    escaped.SetBufferSize(size, false, true);
+    char* write = escaped.GetWritableBuffer();
+    for (const char* p = text; *p; p += lead.CharBytes(p)) {
+        const XmlEntity* entity = entityAt(p);
+        const char* bytes = entity ? entity->text : p;
+        int length = entity ? entity->length : lead.CharBytes(p);
+        std::memcpy(write, bytes, length);
+        write += length;
+    }
+    *write = '\0';
+    escaped.InvalidateLength();
+    Assign(escaped);
+    return true;
+}
+
+void String::UnescapeXml()
+{
+    int ignored = 0;
+    if (!FindChar('&', 0, ignored))
+        return;
+    LeadBytes lead;
+    char* write = GetWritableBuffer();
+    const char* read = write;
+    while (*read) {
+        if (*read == '&') {
+            const XmlEntity* hit = nullptr;
+            for (const XmlEntity& entity : kXmlEntities) {
+                if (std::strncmp(read, entity.text, entity.length) == 0) {
+                    hit = &entity;
+                    break;
+                }
+            }
+            *write++ = hit ? hit->character : '&';
+            read += hit ? hit->length : 1;
+            continue;
+        }
+        for (int width = lead.CharBytes(read); width > 0; --width)
+            *write++ = *read++;
+    }
+    *write = '\0';
+    InvalidateLength();
+}
+
+int String::Compare(const String& other, bool ignoreCase) const
+{
+    return Compare(other.GetText(), ignoreCase, -1, 0);
+}

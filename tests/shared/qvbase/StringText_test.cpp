@@ -1,0 +1,310 @@
+#include "QEException.h"
+#include "RunTimeCodePage.h"
+#include "qestring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Mbcs932Text = RunTimeCodePage932;
+
+namespace {
+
+struct ReplaceRow {
+    const char* text;
+    const char* find;
+    const char* replacement;
+    bool ignoreCase;
+    bool wholeWord;
+    const char* result;
+    int count;
+};
+
+// Every row on a DynamicString and on a StaticString<260>.
+void CheckReplaceAll(const ReplaceRow& row)
+{
+    SCOPED_TRACE(testing::Message() << '"' << row.text << "\" find \"" << row.find << '"');
+    DynamicString dynamic(row.text);
+    StaticString<260> fixed(row.text);
+    EXPECT_EQ(dynamic.ReplaceAll(row.find, row.replacement, row.ignoreCase, row.wholeWord),
+              row.count);
+    EXPECT_EQ(fixed.ReplaceAll(row.find, row.replacement, row.ignoreCase, row.wholeWord),
+              row.count);
+    EXPECT_STREQ(dynamic.GetText(), row.result);
+    EXPECT_STREQ(fixed.GetText(), row.result);
+    EXPECT_EQ(dynamic.GetLength(), int(std::strlen(row.result)));
+}
+
+}  // namespace
+
+TEST(StringReplaceAll, WholeWordCaseInsensitiveMatchesAreFoundOnceAndNeverOverlap)
+{
+    const ReplaceRow rows[] = {
+        // The macro before a backslash is replaced; in upper case before a letter it is not.
+        {"<Temp>\\a.exe <TEMP>b", "<Temp>", "C:\\T", true, true, "C:\\T\\a.exe <TEMP>b", 1},
+        {"<Temp><TEMP>", "<Temp>", "X", true, true, "XX", 2},  // '>' and '<' are no word characters
+        {"aaaa", "aa", "b", false, false, "bb", 2},
+        {"aaa", "aa", "b", false, false, "ba", 1},
+        {"x<<<", "<<", "#", false, true, "x<<<", 0},  // resumes after the rejected match
+        {"ab cd ab", "ab", "X", false, true, "X cd X", 2},
+        {"abc ab_ 1ab", "ab", "X", false, true, "abc ab_ 1ab", 0},
+        {"a a", "a", "aa", false, false, "aa aa", 2},  // the replacement is not searched
+        {"<Temp>\\x;<temp>", "<TEMP>", "", true, false, "\\x;", 2},
+        {"long <Temp> text", "<Temp>", "T", true, true, "long T text", 1},
+        {"nothing here", "<Temp>", "X", true, true, "nothing here", 0},
+        {"abc", "", "X", false, false, "abc", 0},
+        {"", "a", "X", false, false, "", 0},
+    };
+    for (const ReplaceRow& row : rows)
+        CheckReplaceAll(row);
+}
+
+TEST_F(Mbcs932Text, ReplaceAllMatchesWholeCharactersOnly)
+{
+    const ReplaceRow rows[] = {
+        {"\x83\x5C\\", "\\", "/", false, false, "\x83\x5C/", 1},  // trail byte 0x5C is no '\'
+        {"\x83\x7C|", "|", "!", false, false, "\x83\x7C!", 1},
+        {"\x81\x40<TEMP>\x81\x40", "<temp>", "T", true, true, "\x81\x40T\x81\x40", 1},
+        {"\x83\x41", "\x83\x61", "x", true, false, "\x83\x41", 0},  // trail bytes never fold
+        {"\x83\x5C", "\x83", "x", false, false, "\x83\x5C", 0},      // half a character
+    };
+    for (const ReplaceRow& row : rows)
+        CheckReplaceAll(row);
+}
+
+TEST(StringReplaceAll, AKindThatCannotGrowKeepsTheStartOfTheResult)
+{
+    StaticString<64> fixed((std::string(50, 'a') + std::string(10, 'b')).c_str());
+    EXPECT_EQ(fixed.ReplaceAll("b", "bc", false, false), 10);  // 70 bytes wanted
+    EXPECT_EQ(std::string(fixed.GetText()), std::string(50, 'a') + "bcbcbcbcbcbcbc");
+    EXPECT_EQ(fixed.GetLength(), 64);
+
+    char buffer[16] = "a-b-c";
+    BufferString view(buffer);
+    EXPECT_EQ(view.ReplaceAll("-", "--", false, false), 2);
+    EXPECT_STREQ(buffer, "a--b-");
+}
+
+TEST_F(Mbcs932Text, ACutResultEndsOnAWholeCharacter)
+{
+    StaticString<64> fixed((std::string(63, 'a') + "b").c_str());
+    EXPECT_EQ(fixed.ReplaceAll("b", "\x83\x5C", false, false), 1);
+    EXPECT_EQ(std::string(fixed.GetText()), std::string(63, 'a'));
+    EXPECT_EQ(fixed.GetLength(), 63);
+
+    StaticString<64> bytes((std::string(63, 'a') + "b").c_str());
+    bytes.ReplaceBytes(63, 1, "\x83\x5C");
+    EXPECT_EQ(std::string(bytes.GetText()), std::string(63, 'a'));
+
+    struct Row {
+        const char* text;
+        int charPos;
+        std::string result;
+    };
+    const Row rows[] = {
+        {"\x83\x5C", 62, std::string(62, 'a') + "\x83\x5C"},  // the tail is lost
+        {"\x83\x5C", 63, std::string(63, 'a')},                // no room for the lead byte's pair
+        {"b\x83\x5C", 62, std::string(62, 'a') + "b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << '"' << row.text << "\" at " << row.charPos);
+        StaticString<64> inserted(std::string(63, 'a').c_str());
+        inserted.Insert(row.text, row.charPos);
+        EXPECT_EQ(std::string(inserted.GetText()), row.result);
+    }
+}
+
+TEST(StringReplaceAll, MakesASharedBufferPrivateEvenWithoutAMatch)
+{
+    DynamicString first("text");
+    DynamicString second(first);
+    EXPECT_EQ(second.ReplaceAll("zz", "y", false, false), 0);
+    EXPECT_NE(second.GetCopyOnWriteMemory(), first.GetCopyOnWriteMemory());
+    EXPECT_STREQ(second.GetText(), "text");
+}
+
+TEST(StringReplaceAll, AResultBeyondTheSizeLimitRaisesOutOfMemoryAndKeepsTheText)
+{
+    // 1 Mi matches growing by 4095 bytes each: 2^32 + 1 bytes, which must
+    // not wrap round to a one-byte result.
+    DynamicString text(std::string(1 << 20, 'a').c_str());
+    std::string replacement(4096, 'r');
+    try {
+        text.ReplaceAll("a", replacement.c_str(), false, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const QEException& e) {
+        EXPECT_EQ(e.GetErrorCode(), -17000);
+        EXPECT_STREQ(e.GetFunction(), "String::ReplaceAll");
+    }
+    EXPECT_EQ(text.GetLength(), 1 << 20);
+    EXPECT_EQ(text.GetText()[0], 'a');
+}
+
+TEST(StringText, ReplacementsOfRangesAndFirstOccurrences)
+{
+    DynamicString text("one two two");
+    EXPECT_TRUE(text.ReplaceFirst("two", "2"));
+    EXPECT_STREQ(text.GetText(), "one 2 two");
+    EXPECT_FALSE(text.ReplaceFirst(DynamicString("six"), DynamicString("6")));
+    text.ReplaceRange(0, 3, "1");
+    EXPECT_STREQ(text.GetText(), "1 2 two");
+    text.ReplaceRange(4, -1, DynamicString("three"));
+    EXPECT_STREQ(text.GetText(), "1 2 three");
+    text.Insert("X", 0);
+    text.Insert(DynamicString("Y"), 99);  // past the end: appended
+    EXPECT_STREQ(text.GetText(), "X1 2 threeY");
+    text.Remove(1, 4);
+    EXPECT_STREQ(text.GetText(), "XthreeY");
+    text.Remove(2, -1);
+    EXPECT_STREQ(text.GetText(), "Xt");
+}
+
+TEST(StringText, SearchesReportCharacterPositions)
+{
+    DynamicString text("abcabc");
+    int at = -1;
+    EXPECT_TRUE(text.Find("bc", at));
+    EXPECT_EQ(at, 1);
+    EXPECT_TRUE(text.Find("bc", at, 2));
+    EXPECT_EQ(at, 4);
+    EXPECT_FALSE(text.Find("bc", at, 5));
+    EXPECT_FALSE(text.Find("", at));
+
+    String::MatchList matches;
+    DynamicString("Ab ab AB").FindAll("ab", matches, 1, true, false, -1);
+    EXPECT_EQ(matches, (String::MatchList{3, 6}));
+    matches.clear();
+    DynamicString("ab ab ab").FindAll("ab", matches, 0, false, true, 2);
+    EXPECT_EQ(matches, (String::MatchList{0, 3}));
+    matches.clear();
+    DynamicString("ab").FindAll("ab", matches, 0, false, false, 0);
+    EXPECT_TRUE(matches.empty());
+
+    EXPECT_TRUE(text.FindLastChar('a', at));
+    EXPECT_EQ(at, 3);
+    EXPECT_TRUE(text.FindLastChar('a', at, 2));
+    EXPECT_EQ(at, 0);
+    EXPECT_TRUE(text.FindChar('c', 3, at));
+    EXPECT_EQ(at, 5);
+    EXPECT_FALSE(text.FindChar('x', 0, at));
+
+    DynamicString piece;
+    DynamicString six("abcdef");
+    six.Mid(2, -1, piece);
+    EXPECT_STREQ(piece.GetText(), "cdef");
+    six.Mid(1, 2, piece);
+    EXPECT_STREQ(piece.GetText(), "bc");
+    six.Mid(10, 3, piece);
+    EXPECT_STREQ(piece.GetText(), "");
+}
+
+TEST_F(Mbcs932Text, SearchesStepOverTrailBytes)
+{
+    DynamicString text("\x83\x5C\x83\x7C*\\|");
+    int at = -1;
+    EXPECT_TRUE(text.FindAnyOf("*?"));
+    EXPECT_TRUE(text.FindAnyOfFrom("?*", 0, at));
+    EXPECT_EQ(at, 2);
+    EXPECT_TRUE(text.FindChar('\\', 0, at));
+    EXPECT_EQ(at, 3);
+    EXPECT_TRUE(text.FindLastChar('|', at));
+    EXPECT_EQ(at, 4);
+    EXPECT_FALSE(DynamicString("\x83\x5C\x83\x7C").FindAnyOf("\\|"));
+    EXPECT_TRUE(DynamicString("a\x83\x7C").FindAnyOf("x\x83\x7C"));  // a set character of two bytes
+    EXPECT_TRUE(text.Find("\\", at));
+    EXPECT_EQ(at, 3);
+    DynamicString spaced("\x81\x40" "ab");  // an ideographic space before the word
+    EXPECT_TRUE(spaced.IsWholeWordAt(nullptr, spaced.GetText() + 2, 2));
+    const char* other = "xab";
+    EXPECT_FALSE(spaced.IsWholeWordAt(other, other + 1, 2));
+    DynamicString piece;
+    text.Mid(1, 2, piece);
+    EXPECT_STREQ(piece.GetText(), "\x83\x7C*");
+
+    DynamicString upper("AB\x83\x41");
+    upper.MakeLower();
+    EXPECT_STREQ(upper.GetText(), "ab\x83\x41");
+}
+
+TEST(StringText, QuotesAndLineEnds)
+{
+    struct Quote {
+        const char* text;
+        bool quoted;
+        const char* unquoted;
+    };
+    const Quote quotes[] = {
+        {"\"", false, "\""},
+        {"\"\"", true, ""},
+        {"\"a b\"", true, "a b"},
+        {"\"a", false, "\"a"},
+        {"", false, ""},
+    };
+    for (const Quote& row : quotes) {
+        SCOPED_TRACE(row.text);
+        DynamicString text(row.text);
+        EXPECT_EQ(text.IsQuoted(), row.quoted);
+        EXPECT_EQ(text.Unquote(), row.quoted);
+        EXPECT_STREQ(text.GetText(), row.unquoted);
+        EXPECT_EQ(text.GetLength(), int(std::strlen(row.unquoted)));
+    }
+
+    DynamicString text("a\nb\r\nc\r");
+    text.ToCrLfLineEnds();
+    EXPECT_STREQ(text.GetText(), "a\r\nb\r\nc\r");
+    text.ToLfLineEnds();
+    EXPECT_STREQ(text.GetText(), "a\nb\nc\r");
+
+    // No room to grow: the result is cut at the capacity.
+    char buffer[8] = "a\nb\nc\n";
+    BufferString view(buffer);
+    view.ToCrLfLineEnds();
+    EXPECT_STREQ(buffer, "a\r\nb\r\n");
+}
+
+TEST(StringText, XmlEscapesAndOnePassUnescapes)
+{
+    struct Escape {
+        const char* text;
+        bool apostrophe;
+        const char* escaped;
+        bool changed;
+    };
+    const Escape escapes[] = {
+        {"a<b>&'\"", false, "a&lt;b&gt;&amp;'\"", true},
+        {"a<b>&'\"", true, "a&lt;b&gt;&amp;&apos;\"", true},
+        {"say \"hi\"", true, "say \"hi\"", false},  // the double quote never
+        {"it's", false, "it's", false},
+        {"", true, "", false},
+    };
+    for (const Escape& row : escapes) {
+        SCOPED_TRACE(testing::Message() << '"' << row.text << "\" " << row.apostrophe);
+        DynamicString text(row.text);
+        EXPECT_EQ(text.EscapeXml(row.apostrophe), row.changed);
+        EXPECT_STREQ(text.GetText(), row.escaped);
+    }
+
+    struct Unescape {
+        const char* text;
+        const char* unescaped;
+    };
+    const Unescape unescapes[] = {
+        {"&amp;lt;", "&lt;"},
+        {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
+        {"&#38;x", "&#38;x"},
+        {"&LT; &lt", "&LT; &lt"},
+        {"a & b", "a & b"},
+        {"plain", "plain"},
+    };
+    for (const Unescape& row : unescapes) {
+        SCOPED_TRACE(row.text);
+        DynamicString text(row.text);
+        text.UnescapeXml();
+        EXPECT_STREQ(text.GetText(), row.unescaped);
+        EXPECT_EQ(text.GetLength(), int(std::strlen(row.unescaped)));
+    }
+
+    StaticString<64> fixed((std::string(60, 'a') + "<").c_str());
+    EXPECT_TRUE(fixed.EscapeXml(false));
+    EXPECT_EQ(std::string(fixed.GetText()), std::string(60, 'a') + "&lt;");
+}

@@ -1,0 +1,188 @@
+#include "QEException.h"
+#include "RunTimeCodePage.h"
+#include "qestring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Mbcs932Storage = RunTimeCodePage932;
+
+TEST(StaticString, AssignmentAndAppendCutSilentlyAtTheCapacity)
+{
+    StaticString<260> path(std::string(300, 'x').c_str());
+    EXPECT_EQ(path.GetLength(), 260);
+
+    StaticString<64> text(std::string(60, 'a').c_str());
+    text.Append("0123456789");
+    EXPECT_EQ(text.GetLength(), 64);
+    EXPECT_EQ(text.GetLengthWithNul(), 65);
+    EXPECT_EQ(std::string(text.GetText()), std::string(60, 'a') + "0123");
+    EXPECT_EQ(text.GetCapacity(), 64);
+    EXPECT_EQ(text.SetBufferSize(1000, true, false), 65);
+}
+
+TEST_F(Mbcs932Storage, CutsNeverSplitADoubleByteCharacter)
+{
+    // The 260th byte is a lead byte: its character is dropped whole.
+    std::string text = std::string(259, 'x') + "\x83\x5C" + "tail";
+    StaticString<260> path(text.c_str());
+    EXPECT_EQ(path.GetLength(), 259);
+
+    struct Row {
+        int kept;          // bytes already held by a StaticString<64>
+        const char* more;  // appended
+        int length;        // resulting length
+    };
+    const Row rows[] = {
+        {62, "\x83\x5C\x83\x5C", 64},  // one whole character fits
+        {63, "\x83\x5C", 63},          // only its lead byte would fit
+        {63, "a\x83\x5C", 64},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kept << " + " << row.more);
+        StaticString<64> s(std::string(row.kept, 'a').c_str());
+        s.Append(row.more);
+        EXPECT_EQ(s.GetLength(), row.length);
+    }
+
+    StaticString<64> chars;
+    chars.AssignChars("a\x83\x5C" "b", 2);
+    EXPECT_STREQ(chars.GetText(), "a\x83\x5C");
+    chars.AssignBytes("a\x83\x5C" "b", 2);  // the trail byte lies beyond 2 bytes
+    EXPECT_STREQ(chars.GetText(), "a");
+}
+
+TEST(BufferString, CapacityIsFixedByTheFirstText)
+{
+    char buffer[16] = "abc";
+    BufferString view(buffer);
+    EXPECT_EQ(view.GetCapacity(), 4);
+    view.Assign("abcdef");
+    EXPECT_STREQ(buffer, "abc");
+    view.Assign("xy");
+    EXPECT_EQ(view.GetCapacity(), 4);
+    EXPECT_STREQ(buffer, "xy");
+
+    char other[16] = "abc";
+    BufferString cleared(other);
+    cleared.Clear();  // before the capacity was asked for: it becomes 1
+    EXPECT_EQ(cleared.GetCapacity(), 1);
+    cleared.Assign("x");
+    EXPECT_STREQ(other, "");
+
+    EXPECT_STREQ(GetEmptyBufferString().GetText(), "");
+    EXPECT_TRUE(GetEmptyBufferString().IsOverConstantText());
+}
+
+TEST(String, EveryKindCanAppendItself)
+{
+    StaticString<64> fixed("abc");
+    fixed.Append(fixed);
+    EXPECT_STREQ(fixed.GetText(), "abcabc");
+    StaticString<64> full(std::string(40, 'a').c_str());
+    full.Append(full);
+    EXPECT_EQ(std::string(full.GetText()), std::string(64, 'a'));
+
+    char buffer[16] = "abcdef";
+    BufferString view(buffer);
+    view.Assign("ab");
+    view.Append(view);
+    EXPECT_STREQ(buffer, "abab");
+    view.Append(view);  // capacity 7: cut
+    EXPECT_STREQ(buffer, "ababab");
+
+    DynamicString dynamic("abc");
+    dynamic.Append(dynamic);
+    EXPECT_STREQ(dynamic.GetText(), "abcabc");
+    DynamicString shared(dynamic);
+    shared.Append(shared);
+    EXPECT_STREQ(shared.GetText(), "abcabcabcabc");
+    EXPECT_STREQ(dynamic.GetText(), "abcabc");
+}
+
+TEST(DynamicString, CopiesShareUntilOneIsWritten)
+{
+    DynamicString first("original");
+    DynamicString copy(first);
+    EXPECT_EQ(copy.GetCopyOnWriteMemory(), first.GetCopyOnWriteMemory());
+    EXPECT_EQ(first.GetCopyOnWriteMemory()->GetRefCount(), 2);
+
+    copy.SetCharAt(0, 'O');
+    EXPECT_NE(copy.GetCopyOnWriteMemory(), first.GetCopyOnWriteMemory());
+    EXPECT_EQ(first.GetCopyOnWriteMemory()->GetRefCount(), 1);
+    EXPECT_STREQ(first.GetText(), "original");
+    EXPECT_STREQ(copy.GetText(), "Original");
+
+    DynamicString assigned;
+    assigned = first;
+    EXPECT_EQ(assigned.GetCopyOnWriteMemory(), first.GetCopyOnWriteMemory());
+    assigned.Assign(assigned);
+    assigned.ShareBuffer(assigned);
+    EXPECT_STREQ(assigned.GetText(), "original");
+    EXPECT_EQ(first.GetCopyOnWriteMemory()->GetRefCount(), 2);
+
+    StaticString<64> fixed("from a static string");
+    assigned = fixed;  // no record to share: copied
+    EXPECT_STREQ(assigned.GetText(), "from a static string");
+    assigned = "";
+    EXPECT_EQ(assigned.GetCopyOnWriteMemory(), GetEmptyCopyOnWriteMemory());
+    EXPECT_EQ(assigned.GetCapacity(), 1);
+}
+
+TEST(DynamicString, SetBufferSizeFollowsTheGrowthRules)
+{
+    DynamicString text;
+    EXPECT_EQ(text.SetBufferSize(100, true, false), 108);
+    CopyOnWriteMemory* record = text.GetCopyOnWriteMemory();
+    EXPECT_NE(record, GetEmptyCopyOnWriteMemory());
+    EXPECT_EQ(text.SetBufferSize(100, true, false), 108);
+    EXPECT_EQ(text.SetBufferSize(10, true, false), 108);
+    EXPECT_EQ(text.SetBufferSize(50, true, true), 52);
+    EXPECT_EQ(text.Reserve(10), 52);
+}
+
+TEST(DynamicString, AnAdoptedBufferIsWrittenInPlaceUntilItMustGrow)
+{
+    char buffer[6] = "hello";
+    DynamicString text(buffer, false);
+    EXPECT_EQ(text.GetText(), buffer);
+    text.SetCharAt(0, 'j');
+    EXPECT_STREQ(buffer, "jello");
+    text.Append("!");
+    EXPECT_STREQ(text.GetText(), "jello!");
+    text.SetCharAt(0, 'x');
+    EXPECT_STREQ(buffer, "jello");
+}
+
+TEST(DynamicString, AFailedGrowthKeepsTheText)
+{
+    DynamicString text("keep");
+    DynamicString shared(text);
+    for (String* s : {static_cast<String*>(&text), static_cast<String*>(&shared)}) {
+        try {
+            s->SetBufferSize(0x7FFFFFF0, true, true);
+            ADD_FAILURE() << "no exception";
+        } catch (const QEException& e) {
+            EXPECT_EQ(e.GetErrorCode(), -17000);
+        }
+        EXPECT_STREQ(s->GetText(), "keep");
+    }
+    EXPECT_EQ(text.GetCopyOnWriteMemory(), shared.GetCopyOnWriteMemory());
+}
+
+TEST_F(Mbcs932Storage, PositionsCountCharactersAndStopAtTheEnd)
+{
+    // a, a double-byte character, b, then a lone lead byte before the NUL.
+    DynamicString text("a\x83\x5C" "b\x83");
+    EXPECT_EQ(text.GetLength(), 5);
+    EXPECT_EQ(text.GetCharCount(), 4);
+    EXPECT_EQ(text.GetCharAt(1), 0x835C);
+    EXPECT_EQ(text.GetCharAt(3), 0x83);
+    EXPECT_EQ(text.GetCharAt(9), 0);
+    EXPECT_EQ(text.ByteOffsetFromCharIndex(2), 3);
+    EXPECT_EQ(text.ByteOffsetFromCharIndex(99), 5);
+    EXPECT_EQ(text.CharIndexFromByteOffset(2), 1);  // half a character is not counted
+    EXPECT_EQ(text.CharIndexFromByteOffset(3), 2);
+    EXPECT_EQ(text.GetPointerToChar(2), text.GetText() + 3);
+}
