@@ -77,6 +77,29 @@ void MoveBounded(char* buffer, int at, const char* src, int len, int limit)
     std::memmove(buffer + at, src, size_t(len < limit - at ? len : limit - at));
 }
 
+// A lower-cased copy of a text, on the stack when it is short.
+class LoweredCopy {
+public:
+    LoweredCopy(const char* text, int length)
+    {
+        if (length <= kShort) {
+            shortText_.Assign(text);
+            text_ = &shortText_;
+        } else {
+            longText_.Assign(text);
+            text_ = &longText_;
+        }
+        text_->MakeLower();
+    }
+    const char* Get() const { return text_->GetText(); }
+
+private:
+    static constexpr int kShort = 1024;
+    StaticString<kShort> shortText_;
+    DynamicString longText_;
+    String* text_;
+};
+
 bool InSet(const LeadBytes& lead, const char* set, uint16_t value)
 {
     for (const char* s = set; *s; s += lead.CharBytes(s)) {
@@ -139,12 +162,9 @@ void String::FindAll(const char* pattern, MatchList& out, int startByte, bool ig
     }
     // Lower-casing keeps every byte offset, so the offsets found in the
     // lowered copy are those of the own text.
-    DynamicString loweredPattern(pattern);
-    DynamicString loweredText(*this);
-    loweredPattern.MakeLower();
-    loweredText.MakeLower();
-    SearchAll(lead, loweredText.GetText(), startByte, loweredPattern.GetText(), wholeWord,
-              maxCount, out);
+    LoweredCopy loweredPattern(pattern, int(std::strlen(pattern)));
+    LoweredCopy loweredText(GetText(), GetLength());
+    SearchAll(lead, loweredText.Get(), startByte, loweredPattern.Get(), wholeWord, maxCount, out);
 }
 
 bool String::IsWholeWordAt(const char* text, const char* match, int patternChars) const
@@ -220,6 +240,7 @@ int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCas
     if (!replacement)
         replacement = "";
     MatchList matches;
+    matches.reserve(16);
     FindAll(find, matches, 0, ignoreCase, wholeWord, -1);
     const int n = int(matches.size());
     const int f = int(std::strlen(find));

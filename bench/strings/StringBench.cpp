@@ -1,0 +1,157 @@
+// The foundation's strings against std::string, measured side by side in one
+// run: whole-word case-insensitive replace-all on a command line, and copying
+// a 1 MiB text. Prints the times and their ratios.
+#include "WinSys.h"
+#include "qestring.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kCommandLine[] =
+    "\"<Temp>\\Setup\\msiexec.exe\" /i \"<InstallationDir>\\Packages\\Client.msi\" /qn "
+    "TARGETDIR=\"<ProgramFiles>\\Quorvalis\" LOG=\"<TEMP>\\client-install.log\" "
+    "TEMPFOLDER=<temp>\\x <TempDir> REBOOT=ReallySuppress";
+const char kMacro[] = "<Temp>";
+const char kTempFolder[] = "C:\\Users\\ADMINI~1\\AppData\\Local\\Temp";
+
+double Seconds()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+bool IsWordByte(char c)
+{
+    return c == '_' || std::isalnum(static_cast<unsigned char>(c));
+}
+
+std::string Lowered(const std::string& text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+// The like-for-like std::string version: lower-cased copies, find, the
+// whole-word test, and the text rebuilt.
+int ReplaceAllStd(std::string& text, const std::string& find, const std::string& replacement)
+{
+    const std::string lowText = Lowered(text);
+    const std::string lowFind = Lowered(find);
+    std::string result;
+    result.reserve(text.size() + 64);
+    size_t read = 0;
+    int count = 0;
+    for (size_t at = lowText.find(lowFind); at != std::string::npos;
+         at = lowText.find(lowFind, at + lowFind.size())) {
+        size_t end = at + lowFind.size();
+        if ((at > 0 && IsWordByte(lowText[at - 1])) || (end < lowText.size() && IsWordByte(lowText[end])))
+            continue;
+        result.append(text, read, at - read);
+        result += replacement;
+        read = end;
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    result.append(text, read, std::string::npos);
+    text.swap(result);
+    return count;
+}
+
+void ReportRatio(const char* title, const char* ours, double oursSeconds, const char* theirs,
+                 double theirsSeconds, long runs, const char* unit)
+{
+    std::printf("%s\n", title);
+    std::printf("  %-22s %10.3f us/%s\n", ours, oursSeconds * 1e6 / double(runs), unit);
+    std::printf("  %-22s %10.3f us/%s\n", theirs, theirsSeconds * 1e6 / double(runs), unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long runs = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long copies = argc > 2 ? std::atol(argv[2]) : 2000;
+
+    // Both versions must agree before they are timed.
+    DynamicString check(kCommandLine);
+    std::string checkStd(kCommandLine);
+    int n = check.ReplaceAll(kMacro, kTempFolder, true, true);
+    int nStd = ReplaceAllStd(checkStd, kMacro, kTempFolder);
+    if (n != nStd || checkStd != check.GetText()) {
+        std::printf("the two versions disagree:\n%s\n%s\n", check.GetText(), checkStd.c_str());
+        return 1;
+    }
+
+    long long sink = 0;
+    DynamicString text;
+    double start = Seconds();
+    for (long i = 0; i < runs; ++i) {
+        text = kCommandLine;
+        sink += text.ReplaceAll(kMacro, kTempFolder, true, true) + text.GetLength();
+    }
+    double ours = Seconds() - start;
+
+    std::string textStd;
+    const std::string find(kMacro);
+    const std::string replacement(kTempFolder);
+    start = Seconds();
+    for (long i = 0; i < runs; ++i) {
+        textStd.assign(kCommandLine);
+        sink += ReplaceAllStd(textStd, find, replacement) + long(textStd.size());
+    }
+    double theirs = Seconds() - start;
+
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  "replace-all, whole word, ignoring case: %ld runs on a %d-byte command line "
+                  "(%d matches)",
+                  runs, int(sizeof kCommandLine - 1), n);
+    ReportRatio(title, "String::ReplaceAll", ours, "std::string version", theirs, runs, "run");
+    std::printf("  ratio String/std::string  %.2f (target 1.5 or less)\n\n", ours / theirs);
+
+    // Copies are kept in a ring, so each one is observable until overwritten.
+    const std::string megabyte(1 << 20, 'm');
+    const DynamicString big(megabyte.c_str());
+    std::vector<DynamicString> ring(16);
+    const long dynamicCopies = copies * 1000;
+    start = Seconds();
+    for (long i = 0; i < dynamicCopies; ++i) {
+        DynamicString& slot = ring[size_t(i) % ring.size()];
+        slot = big;
+        sink += slot.GetText()[i & 0xFFFFF];
+    }
+    double shared = Seconds() - start;
+
+    std::vector<std::string> ringStd(16);
+    start = Seconds();
+    for (long i = 0; i < copies; ++i) {
+        std::string& slot = ringStd[size_t(i) % ringStd.size()];
+        slot = std::string(megabyte);
+        sink += slot[size_t(i) & 0xFFFFF];
+    }
+    double copied = Seconds() - start;
+
+    const double perShared = shared / double(dynamicCopies);
+    const double perCopied = copied / double(copies);
+    std::printf("copy of a 1 MiB text (%ld DynamicString copies, %ld std::string copies)\n",
+                dynamicCopies, copies);
+    std::printf("  %-22s %10.3f us/copy\n", "DynamicString", perShared * 1e6);
+    std::printf("  %-22s %10.3f us/copy\n", "std::string", perCopied * 1e6);
+    std::printf("  ratio std::string/DynamicString  %.0f\n", perCopied / perShared);
+    std::printf("(checksum %lld)\n", sink);
+    return 0;
+}
