@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the string benchmark with optimisation in its own build folder and
 # runs it once under Wine. Not a test: it prints times and ratios.
-# Usage: bench/strings/run-bench.sh [replace-all runs [thousands of 1 MiB copies]]
+# Usage: bench/strings/run-bench.sh [replace-all runs [std::string copies]]
+# (DynamicString makes a thousand times as many copies: each takes far less time.)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}

@@ -109,6 +109,24 @@ bool InSet(const LeadBytes& lead, const char* set, uint16_t value)
     return false;
 }
 
+// The position of the first character at or after startChar that matches.
+template <typename Matches>
+bool FindFirstChar(const char* text, int startChar, int& outChar, Matches matches)
+{
+    LeadBytes lead;
+    const char* p = text;
+    int position = 0;
+    for (; position < startChar && *p; ++position)
+        p += lead.CharBytes(p);
+    for (; *p; p += lead.CharBytes(p), ++position) {
+        if (matches(lead, lead.CharValue(p))) {
+            outChar = position;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct XmlEntity {
     const char* text;
     int length;
@@ -182,18 +200,8 @@ bool String::IsWordChar(uint16_t value)
 
 bool String::FindChar(uint16_t ch, int startChar, int& outChar) const
 {
-    LeadBytes lead;
-    const char* p = GetText();
-    int position = 0;
-    for (; position < startChar && *p; ++position)
-        p += lead.CharBytes(p);
-    for (; *p; p += lead.CharBytes(p), ++position) {
-        if (lead.CharValue(p) == ch) {
-            outChar = position;
-            return true;
-        }
-    }
-    return false;
+    return FindFirstChar(GetText(), startChar, outChar,
+                         [ch](const LeadBytes&, uint16_t value) { return value == ch; });
 }
 
 bool String::FindLastChar(uint16_t ch, int& outChar, int lastChar) const
@@ -219,18 +227,9 @@ bool String::FindAnyOf(const char* set) const
 
 bool String::FindAnyOfFrom(const char* set, int startChar, int& outChar) const
 {
-    LeadBytes lead;
-    const char* p = GetText();
-    int position = 0;
-    for (; position < startChar && *p; ++position)
-        p += lead.CharBytes(p);
-    for (; *p; p += lead.CharBytes(p), ++position) {
-        if (InSet(lead, set, lead.CharValue(p))) {
-            outChar = position;
-            return true;
-        }
-    }
-    return false;
+    return FindFirstChar(GetText(), startChar, outChar, [set](const LeadBytes& lead, uint16_t value) {
+        return InSet(lead, set, value);
+    });
 }
 
 int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCase, bool wholeWord)
