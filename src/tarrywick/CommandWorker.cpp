@@ -10,6 +10,7 @@
 #include "NamedMutexes.h"
 #include "PathMacroTable.h"
 #include "ProcessWatch.h"
+#include "QEException.h"
 #include "ProgramSearch.h"
 #include "ProgressLog.h"
 #include "SystemErrorText.h"
@@ -64,14 +65,14 @@ void LogCompletion(const RunState& run, bool gotCode, int code)
     }
 }
 
-// Logs a command that could not be started; without a window, asks whether to
-// go on. True when the run is to stop.
-bool ReportFailure(const RunState& run, DWORD error, const CString& command, int index, int count)
+// Logs a command that could not be started, with the code and its text;
+// without a window, asks whether to go on. True when the run is to stop.
+bool ReportFailure(const RunState& run, int error, const CString& errorText, const CString& command,
+                   int index, int count)
 {
-    CString systemText = SystemErrorText(error);
     CString message;
-    message.Format(GetFormat(runner_text::ErrorMessage), static_cast<int>(error),
-                   command.GetString(), systemText.GetString());
+    message.Format(GetFormat(runner_text::ErrorMessage), error, command.GetString(),
+                   errorText.GetString());
     CString title = GetText(runner_text::ErrorTitle);
     Log(run, message);
     if (!run.dialog)
@@ -94,7 +95,7 @@ bool RunCommand(RunState& run, CString command, int index, int count)
                              &run.startup, &started);
     DWORD error = GetLastError();
     if (!ok)
-        return ReportFailure(run, error, command, index, count);
+        return ReportFailure(run, static_cast<int>(error), SystemErrorText(error), command, index, count);
 
     HandleHolder process(started.hProcess);
     HandleHolder thread(started.hThread);
@@ -112,16 +113,29 @@ bool RunCommand(RunState& run, CString command, int index, int count)
 }
 
 // A failure inside the preparation or start of a command is reported like a
-// failed start; the run goes on as after one.
+// failed start (a foundation failure with its code and description); the run
+// goes on as after one.
 bool RunCommandGuarded(RunState& run, const CString& command, int index, int count)
 {
+    int error = ERROR_NOT_ENOUGH_MEMORY;
+    bool described = false;
+    CString description;
     try {
         return RunCommand(run, command, index, count);
+    } catch (const QEException& failure) {
+        error = failure.GetErrorCode();
+        try {
+            description = failure.GetDescription();
+            described = true;
+        } catch (...) {
+        }
     } catch (const CMemoryException&) {
     } catch (const std::bad_alloc&) {
     }
     try {
-        return ReportFailure(run, ERROR_NOT_ENOUGH_MEMORY, command, index, count);
+        if (!described)
+            description = SystemErrorText(static_cast<DWORD>(error));
+        return ReportFailure(run, error, description, command, index, count);
     } catch (...) {
         return false;
     }
