@@ -83,9 +83,11 @@ bool ReportFailure(const RunState& run, int error, const CString& errorText, con
 // Prepares, starts and watches one command. True when the run is to stop.
 bool RunCommand(RunState& run, CString command, int index, int count)
 {
+    CString found;
     if (NeedsPathSearch(command))
-        ResolveCommandExecutable(command);
+        found = ResolveCommandExecutable(command);
     ConvertDistKitSetupCommand(command);
+    QuoteFoundProgram(command, found);
     bool chained = IsUmbrixExecutable(command);
 
     CString commandLine = command;

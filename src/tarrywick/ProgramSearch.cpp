@@ -25,19 +25,14 @@ bool NeedsPathSearch(const CString& command)
     return true;
 }
 
-void ResolveCommandExecutable(CString& command)
+CString ResolveCommandExecutable(CString& command)
 {
     if (command.IsEmpty())
-        return;
+        return CString();
     CommandLineTokenizer reader(command);
     CString token = reader.GetNextToken();
     if (token.IsEmpty() || token.GetLength() >= kPathBuffer)
-        return;
-    const char* text = command.GetString();
-    int tokenStart = 0;
-    while (tokenStart < command.GetLength() && mbcs::IsSpaceAt(text + tokenStart))
-        tokenStart += mbcs::CharLength(text + tokenStart);
-    bool quoted = text[tokenStart] == '"';
+        return CString();
 
     static const char* const kExtensions[] = {".exe", ".com", ".bat"};
     for (const char* extension : kExtensions) {
@@ -47,16 +42,24 @@ void ResolveCommandExecutable(CString& command)
         if (length == 0 || length >= static_cast<DWORD>(kPathBuffer))
             continue;
         CString path(found, static_cast<int>(length));
-        if (!quoted && path.Find(' ') >= 0) {
-            // The leading token alone gets quotes, so the process start can't
-            // take a shorter prefix of the path for the program.
-            int tokenEnd = tokenStart + token.GetLength();
-            CString rest = command.Mid(tokenEnd);
-            rest.Replace(token, path);
-            command = command.Left(tokenStart) + "\"" + path + "\"" + rest;
-        } else {
-            command.Replace(token, path);
-        }
-        return;
+        command.Replace(token, path);
+        return path;
     }
+    return CString();
+}
+
+void QuoteFoundProgram(CString& command, const CString& found)
+{
+    if (found.IsEmpty() || found.Find(' ') < 0)
+        return;
+    const char* text = command.GetString();
+    int start = 0;
+    while (start < command.GetLength() && mbcs::IsSpaceAt(text + start))
+        start += mbcs::CharLength(text + start);
+    int end = start + found.GetLength();
+    if (end > command.GetLength() || command.Mid(start, found.GetLength()) != found)
+        return;
+    if (end < command.GetLength() && text[end] != ' ')
+        return;
+    command = command.Left(start) + "\"" + found + "\"" + command.Mid(end);
 }
