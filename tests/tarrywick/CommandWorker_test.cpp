@@ -176,7 +176,7 @@ TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
         bool chained;
     } rows[] = {
         {"umbrix", "1000 2000", true},
-        {"notumbrix", "4000 1000", false},
+        {"notumbrix", "6000 1000", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.helper);
