@@ -2,6 +2,7 @@
 // replaces the global allocator with one that counts the blocks it hands out
 // and can be told to fail.
 #include "QEException.h"
+#include "RSTRING.h"
 #include "qestring.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ TEST(StringAllocation, AFailedResizeOfASharedBufferLeaksNoRecord)
 {
     DynamicString first("keep");
     DynamicString second(first);
+    // The message table, loaded by the first raise, stays for the process.
+    StringTable::GetString("QE_ERRORS", "QE_OUT_OF_MEMORY", nullptr);
     long before = liveBlocks;
     int code = 0;
     try {
