@@ -1,0 +1,78 @@
+#include "Clock.h"
+
+#include "critsect.h"
+
+namespace {
+
+// High 32 bits signed, low 32 bits unsigned.
+double ToDouble(const LARGE_INTEGER& value)
+{
+    return double(value.HighPart) * 4294967296.0 + double(value.LowPart);
+}
+
+struct Counter {
+    bool have = false;
+    double frequency = 0.0;  // counts per second
+
+    Counter()
+    {
+        LARGE_INTEGER counts;
+        // A zero frequency would turn every reading into a division by zero.
+        if (QueryPerformanceFrequency(&counts) && counts.QuadPart > 0) {
+            have = true;
+            frequency = ToDouble(counts);
+        }
+    }
+};
+
+const Counter& GetCounter()
+{
+    static const Counter counter;
+    return counter;
+}
+
+OSCriticalSection& GetClockLock()
+{
+    static OSCriticalSection lock;
+    return lock;
+}
+
+bool baseSet = false;
+double baseSeconds = 0.0;
+
+struct BuildAtStartUp {
+    BuildAtStartUp()
+    {
+        GetCounter();
+        GetClockLock();
+    }
+} buildAtStartUp;
+
+}  // namespace
+
+double GetCurrentSeconds()
+{
+    const Counter& counter = GetCounter();
+    if (!counter.have)
+        return double(GetTickCount()) / 1000.0;
+    double seconds = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        seconds = ToDouble(now) / counter.frequency;
+        if (seconds >= 0.0)
+            break;
+    }
+    return seconds;
+}
+
+double GetElapsedSeconds()
+{
+    OSLockGuard guard(GetClockLock().Section());
+    double now = GetCurrentSeconds();
+    if (!baseSet) {
+        baseSet = true;
+        baseSeconds = now;
+    }
+    return now - baseSeconds;
+}
