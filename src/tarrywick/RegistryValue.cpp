@@ -1,34 +1,30 @@
 #include "RegistryValue.h"
 
+#include "QEException.h"
+#include "REGISTRY.h"
+
 #include <cstring>
 
 namespace {
-
 const DWORD kValueBuffer = 260;
-
-class KeyHolder {
-public:
-    ~KeyHolder()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    HKEY m_key = nullptr;
-};
-
-}  // namespace
+}
 
 LONG FindRegistryValue(const char* subkey, const char* valueName, CString& out)
 {
-    KeyHolder key;
-    LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ, &key.m_key);
-    if (result != ERROR_SUCCESS)
-        return result;
+    RegistryKeyHolder key;
+    try {
+        key = QVRegistry::OpenKeyIfExists(HKEY_LOCAL_MACHINE, subkey, KEY_READ, false);
+    } catch (const QEException& failure) {
+        return failure.GetAPIErrorCode() != 0 ? failure.GetAPIErrorCode() : ERROR_ACCESS_DENIED;
+    }
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    LONG result;
     // Read by name into a bounded buffer with room for a terminator the value
     // may lack; text of 260 bytes or more gives no value.
     char data[kValueBuffer + 1] = {};
     DWORD size = kValueBuffer;
-    result = RegQueryValueExA(key.m_key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    result = RegQueryValueExA(key.Get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
     if (result != ERROR_SUCCESS)
         return result;
     data[size < kValueBuffer ? size : kValueBuffer] = '\0';
