@@ -1,0 +1,311 @@
+// What the file system says about a path: existence, sizes, the read-only
+// attribute, times, and the search for a named file below a folder.
+#include "PATH.h"
+
+#include "ErrorCodes.h"
+#include "FileExistsMap.h"
+#include "PathText.h"
+#include "QEException.h"
+
+using path_text::FileHandle;
+using path_text::FindHandle;
+
+namespace {
+
+DWORD AttributesFromSearch(const PathBase& path, bool useLongApi)
+{
+    if (useLongApi) {
+        BstrText wide = PathBase::ConvertForLongPathCalls(path.GetPathString());
+        WIN32_FIND_DATAW found = {};
+        FindHandle search(FindFirstFileExW(wide.GetBSTR(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0));
+        return search.IsValid() ? found.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+    }
+    WIN32_FIND_DATAA found = {};
+    FindHandle search(FindFirstFileExA(path.GetText(), FindExInfoStandard, &found,
+                                       FindExSearchNameMatch, nullptr, 0));
+    return search.IsValid() ? found.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// copy: a path of the caller's kind holding the text to test.
+bool ExistsOnDisk(PathBase& copy, bool useLongApi, int type)
+{
+    copy.RemoveTrailingSeparator();
+    if (MatchThreadFileExistsData(copy.GetPathString(), type))
+        return true;
+    DWORD attributes;
+    DWORD error;
+    if (useLongApi) {
+        BstrText wide = PathBase::ConvertForLongPathCalls(copy.GetPathString());
+        attributes = GetFileAttributesW(wide.GetBSTR());
+        error = GetLastError();
+    } else {
+        attributes = GetFileAttributesA(copy.GetText());
+        error = GetLastError();
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_NOT_READY)
+            return false;
+        // Access denied, sharing violation and the like: the folder's entry
+        // still tells.
+        attributes = AttributesFromSearch(copy, useLongApi);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return false;
+    }
+    if (type == kPathIsEither)
+        return true;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? type == kPathIsDirectory
+                                                   : type == kPathIsFile;
+}
+
+bool IsCompleteAndValid(const PathBase& path)
+{
+    return path.IsComplete() && path.IsValid(false, nullptr);
+}
+
+[[noreturn]] void ThrowSystemError(DWORD error, const char* description, const char* function,
+                                   int line)
+{
+    ThrowError(description, function, Win32ErrorToErrorCode(error), 0, "PATH", line, __TIME__);
+}
+
+// Opens a file for reading its times; raises the mapped error.
+HANDLE OpenForTimes(const PathBase& path, const char* function)
+{
+    HANDLE file = CreateFileA(path.GetText(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        ThrowSystemError(GetLastError(), nullptr, function, __LINE__);
+    return file;
+}
+
+FILETIME LastWriteTime(const PathBase& path)
+{
+    FileHandle file(OpenForTimes(path, "PathBase::CompareFileTime"));
+    FILETIME written = {};
+    if (!::GetFileTime(file.Get(), nullptr, nullptr, &written))
+        ThrowSystemError(GetLastError(), nullptr, "PathBase::CompareFileTime", __LINE__);
+    return written;
+}
+
+// The folders matched by pattern, as bare names; skipLinks leaves out folder
+// links, so that a search never follows one (a link cycle would never end).
+void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, bool skipLinks)
+{
+    out.clear();
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(pattern, &found));
+    if (!search.IsValid())
+        return;
+    do {
+        if (!found.cFileName[0] || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (skipHidden && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+            continue;
+        if (skipLinks && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        out.emplace_back(found.cFileName);
+    } while (FindNextFileA(search.Get(), &found));
+}
+
+}  // namespace
+
+bool PathExists(const StaticPath& path, bool useLongApi, int type)
+{
+    if (!IsCompleteAndValid(path))
+        return false;
+    StaticPath copy(path);
+    return ExistsOnDisk(copy, useLongApi, type);
+}
+
+bool PathExists(const DynamicPath& path, bool useLongApi, int type)
+{
+    if (!IsCompleteAndValid(path))
+        return false;
+    DynamicPath copy(path);
+    return ExistsOnDisk(copy, useLongApi, type);
+}
+
+bool StaticPath::FileExists() const
+{
+    return PathExists(*this, false, kPathIsFile);
+}
+
+bool StaticPath::FileExistsLong() const
+{
+    return PathExists(*this, true, kPathIsFile);
+}
+
+bool StaticPath::Exists(int type) const
+{
+    return PathExists(*this, false, type);
+}
+
+bool StaticPath::ExistsLong(int type) const
+{
+    return PathExists(*this, true, type);
+}
+
+bool DynamicPath::FileExists() const
+{
+    return PathExists(*this, false, kPathIsFile);
+}
+
+bool DynamicPath::FileExistsLong() const
+{
+    return PathExists(*this, true, kPathIsFile);
+}
+
+bool DynamicPath::Exists(int type) const
+{
+    return PathExists(*this, false, type);
+}
+
+bool DynamicPath::ExistsLong(int type) const
+{
+    return PathExists(*this, true, type);
+}
+
+bool PathBase::DirectoryExists(bool pathIsDirectory) const
+{
+    if (pathIsDirectory)
+        return Exists(kPathIsDirectory);
+    DynamicString part;
+    GetDirectoryPart(part);
+    return PathExists(StaticPath(part), false, kPathIsDirectory);
+}
+
+bool PathBase::DirectoryExistsLong(bool pathIsDirectory) const
+{
+    if (pathIsDirectory)
+        return ExistsLong(kPathIsDirectory);
+    DynamicString part;
+    GetDirectoryPart(part);
+    return PathExists(DynamicPath(part), true, kPathIsDirectory);
+}
+
+uint64_t PathBase::GetFileSizeLarge() const
+{
+    if (!IsCompleteAndValid(*this))
+        ThrowError(nullptr, "PathBase::GetFileSizeLarge", -17208, 0, "PATH", __LINE__, __TIME__);
+    FileHandle file(CreateFileA(GetText(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, nullptr));
+    if (!file.IsValid())
+        ThrowSystemError(GetLastError(), nullptr, "PathBase::GetFileSizeLarge", __LINE__);
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file.Get(), &high);
+    const DWORD error = GetLastError();
+    if (low == INVALID_FILE_SIZE && error != NO_ERROR)
+        ThrowSystemError(error, nullptr, "PathBase::GetFileSizeLarge", __LINE__);
+    return (uint64_t(high) << 32) | low;
+}
+
+uint32_t PathBase::GetFileSizeT() const
+{
+    const uint64_t size = GetFileSizeLarge();
+    if (size >> 32)
+        ThrowError(nullptr, "PathBase::GetFileSizeT", -17011, 0, "PATH", __LINE__, __TIME__);
+    return uint32_t(size);
+}
+
+bool PathBase::IsReadOnly() const
+{
+    const DWORD attributes = GetFileAttributesA(GetText());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+void PathBase::SetReadOnly(bool readOnly)
+{
+    const DWORD attributes = GetFileAttributesA(GetText());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(GetText(), readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                                           : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+}
+
+void PathBase::GetFileTime(FILETIME* out, int which) const
+{
+    FileHandle file(OpenForTimes(*this, "PathBase::GetFileTime"));
+    FILETIME* creation = which == 0 ? out : nullptr;
+    FILETIME* access = which == 1 ? out : nullptr;
+    FILETIME* write = which != 0 && which != 1 ? out : nullptr;
+    if (!::GetFileTime(file.Get(), creation, access, write))
+        ThrowSystemError(GetLastError(), nullptr, "PathBase::GetFileTime", __LINE__);
+}
+
+int PathBase::CompareFileTime(const PathBase& other) const
+{
+    for (const PathBase* path : {static_cast<const PathBase*>(this), &other}) {
+        if (!path->FileExists())
+            ThrowError(path_text::DescribeError("CANT_FIND_FILE", path->GetText()).GetText(),
+                       "PathBase::CompareFileTime", -17208, 0, "PATH", __LINE__, __TIME__);
+    }
+    const FILETIME mine = LastWriteTime(*this);
+    const FILETIME theirs = LastWriteTime(other);
+    return ::CompareFileTime(&mine, &theirs);
+}
+
+bool PathBase::FindFile(const PathBase& name, int type, bool recurse, PathBase* found,
+                        bool skipHidden, const FindFileFilter* filter) const
+{
+    path_text::PathOfKind candidateHolder(*this);
+    PathBase& candidate = candidateHolder.Get();
+    candidate = *this;
+    candidate.AppendComponent(name.GetText());
+    bool ok = candidate.Exists(type);
+    if (ok) {
+        // found is written before the filter is asked.
+        if (found) {
+            *found = candidate;
+            found->ResolveDotComponents();
+        }
+        if (filter && filter->expected && !filter->expected->IsEmpty()) {
+            const Path copy(candidate);
+            DynamicString text;
+            filter->describe(copy, text);
+            ok = text.Compare(*filter->expected, true) == 0;
+        }
+    }
+    if (!ok && recurse)
+        ok = FindFileInSubdirectories(name, type, found, skipHidden, filter);
+    return ok;
+}
+
+bool PathBase::FindFileInSubdirectories(const PathBase& name, int type, PathBase* found,
+                                        bool skipHidden, const FindFileFilter* filter) const
+{
+    path_text::PathOfKind patternHolder(*this);
+    PathBase& pattern = patternHolder.Get();
+    pattern = *this;
+    pattern.AppendComponent("*");
+    std::vector<Path> names;
+    ListFolders(pattern.GetText(), names, skipHidden, true);
+    path_text::PathOfKind subHolder(*this);
+    PathBase& sub = subHolder.Get();
+    for (const Path& folder : names) {
+        if (folder == "." || folder == "..")
+            continue;
+        sub = *this;
+        sub.AppendComponent(folder.GetText());
+        if (sub.FindFile(name, type, true, found, skipHidden, filter))
+            return true;
+    }
+    return false;
+}
+
+void PathBase::ListSubdirectories(std::vector<Path>& out, bool skipHidden) const
+{
+    ListFolders(GetText(), out, skipHidden, false);
+}
+
+void PathBase::SetToModuleFileName(HMODULE module)
+{
+    char name[1024];
+    const DWORD length = GetModuleFileNameA(module, name, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    if (length == 0)
+        Set(GetEmptyBufferString());
+    else
+        Set(name);
+}
