@@ -1,0 +1,105 @@
+#include "DebugOutputMonitor.h"
+
+#include "WinSys.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr DWORD kBufferSize = 4096;  // the sender's process id, then its text
+
+// The monitor's three objects; gone with the object, so no sender is kept
+// waiting for a monitor that no longer reads.
+class Monitor {
+public:
+    Monitor()
+    {
+        bufferReady_ = Create(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_BUFFER_READY"));
+        dataReady_ = Create(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_DATA_READY"));
+        mapping_ = Create(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                             kBufferSize, "DBWIN_BUFFER"));
+        view_ = static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+        if (!view_)
+            throw std::runtime_error("cannot map the debug-output buffer");
+    }
+    ~Monitor()
+    {
+        if (view_)
+            UnmapViewOfFile(view_);
+        for (HANDLE handle : {mapping_, dataReady_, bufferReady_}) {
+            if (handle)
+                CloseHandle(handle);
+        }
+    }
+    Monitor(const Monitor&) = delete;
+    Monitor& operator=(const Monitor&) = delete;
+
+    // Lets the next sender write, then waits up to waitMs for its message.
+    bool Next(DWORD waitMs, DWORD& processId, std::string& text)
+    {
+        SetEvent(bufferReady_);
+        if (WaitForSingleObject(dataReady_, waitMs) != WAIT_OBJECT_0)
+            return false;
+        processId = *reinterpret_cast<const DWORD*>(view_);
+        const char* start = view_ + sizeof(DWORD);
+        size_t length = 0;
+        while (length < kBufferSize - sizeof(DWORD) && start[length])
+            ++length;
+        text.assign(start, length);
+        return true;
+    }
+
+private:
+    HANDLE Create(HANDLE handle)
+    {
+        if (!handle || GetLastError() == ERROR_ALREADY_EXISTS) {
+            if (handle)
+                CloseHandle(handle);
+            throw std::runtime_error("another debug-output monitor is running");
+        }
+        return handle;
+    }
+
+    HANDLE bufferReady_ = nullptr;
+    HANDLE dataReady_ = nullptr;
+    HANDLE mapping_ = nullptr;
+    const char* view_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine, int timeoutMs)
+{
+    Monitor monitor;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        throw std::runtime_error("cannot start " + commandLine);
+    CloseHandle(process.hThread);
+
+    std::vector<std::string> messages;
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD sender = 0;
+        std::string text;
+        if (monitor.Next(100, sender, text)) {
+            if (sender == process.dwProcessId)
+                messages.push_back(text);
+            continue;
+        }
+        // A message sent just before the end has been read by now.
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
+            break;
+        if (GetTickCount() - start > DWORD(timeoutMs)) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 10000);
+            CloseHandle(process.hProcess);
+            throw std::runtime_error("no end within the time limit: " + commandLine);
+        }
+    }
+    CloseHandle(process.hProcess);
+    return messages;
+}

@@ -1,0 +1,375 @@
+#include "REGISTRY.h"
+
+#include "ErrorCodes.h"
+#include "QEException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTestsKey = "Software\\TarrywickTests";
+
+// A key of this run's own under root, with its values; removed in teardown.
+class RegistryKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        subkey_ = std::string(kTestsKey) + "\\qvbase-registry-" + std::to_string(GetCurrentProcessId());
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(root, subkey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            (root == HKEY_CURRENT_USER ? user_ : machine_) = key;
+        }
+    }
+    void TearDown() override
+    {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            HKEY key = root == HKEY_CURRENT_USER ? user_ : machine_;
+            if (key)
+                RegCloseKey(key);
+            RegDeleteTreeA(root, subkey_.c_str());
+            RegDeleteKeyA(root, kTestsKey);  // only when nothing else is left in it
+            HKEY gone = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(root, subkey_.c_str(), 0, KEY_READ, &gone),
+                      ERROR_FILE_NOT_FOUND);
+        }
+    }
+    void Set(const char* name, DWORD type, const void* data, DWORD size, HKEY key = nullptr)
+    {
+        ASSERT_EQ(RegSetValueExA(key ? key : user_, name, 0, type,
+                                 static_cast<const BYTE*>(data), size),
+                  ERROR_SUCCESS);
+    }
+    void SetText(const char* name, DWORD type, const char* text, HKEY key = nullptr)
+    {
+        Set(name, type, text, DWORD(std::strlen(text) + 1), key);
+    }
+    std::string Item(const char* value) const { return subkey_ + "\\" + value; }
+
+    std::string subkey_;
+    HKEY user_ = nullptr;
+    HKEY machine_ = nullptr;
+};
+
+struct Raised {
+    int code = 0;
+    int apiCode = 0;
+    std::string description;
+    std::string function;
+    std::string file;
+};
+
+template <typename F>
+Raised Catch(F body)
+{
+    Raised raised;
+    try {
+        body();
+        raised.description = "(nothing raised)";
+    } catch (const QEException& e) {
+        raised = {e.GetErrorCode(), e.GetAPIErrorCode(), e.GetDescription(), e.GetFunction(),
+                  e.GetFile()};
+    }
+    return raised;
+}
+
+std::string SystemText(DWORD error)
+{
+    DynamicString text;
+    GetWin32ErrorText(text, error);
+    return text.GetText();
+}
+
+// The values every read is tried on, and what a string and a number read give.
+enum class Outcome { Value, Missing, WrongType, MoreData };
+
+struct ValueRow {
+    const char* name;
+    Outcome asString;
+    const char* text;
+    Outcome asNumber;
+    uint32_t number;
+};
+
+}  // namespace
+
+TEST_F(RegistryKey, ReadsGiveTheValueOrSayWhyNot)
+{
+    ASSERT_TRUE(SetEnvironmentVariableA("TW_REG_TEST", "C:\\Expanded"));
+    const DWORD dword = 0x12345678;
+    const unsigned long long qword = 1;
+    const unsigned char twoBytes[2] = {1, 2};
+    Set("dword", REG_DWORD, &dword, 4);
+    Set("qword", REG_QWORD, &qword, 8);
+    Set("binary", REG_BINARY, twoBytes, 2);
+    SetText("sz", REG_SZ, "text");
+    Set("sz_without_nul", REG_SZ, "abc", 3);
+    SetText("sz_one", REG_SZ, "1");
+    SetText("expand", REG_EXPAND_SZ, "%TW_REG_TEST%\\x");
+    SetText("sz_percent", REG_SZ, "%TW_REG_TEST%\\x");
+    SetText("empty", REG_SZ, "");
+
+    const ValueRow rows[] = {
+        {"dword", Outcome::WrongType, nullptr, Outcome::Value, 0x12345678},
+        {"qword", Outcome::WrongType, nullptr, Outcome::MoreData, 0},
+        {"binary", Outcome::WrongType, nullptr, Outcome::WrongType, 0},
+        {"sz", Outcome::Value, "text", Outcome::MoreData, 0},
+        {"sz_without_nul", Outcome::Value, "abc", Outcome::WrongType, 0},
+        {"sz_one", Outcome::Value, "1", Outcome::WrongType, 0},
+        {"expand", Outcome::Value, "C:\\Expanded\\x", Outcome::MoreData, 0},
+        {"sz_percent", Outcome::Value, "%TW_REG_TEST%\\x", Outcome::MoreData, 0},
+        {"empty", Outcome::Value, "", Outcome::WrongType, 0},
+        {"missing", Outcome::Missing, nullptr, Outcome::Missing, 0},
+    };
+    for (const ValueRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        struct Read {
+            Outcome expected;
+            const char* function;
+            std::function<bool()> call;
+        };
+        StaticString<64> text("untouched");
+        uint32_t number = 777;
+        const Read reads[] = {
+            {row.asString, "QVRegistry::GetStringValueIfExists",
+             [&] {
+                 return QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                           row.name, text, 0);
+             }},
+            {row.asNumber, "QVRegistry::GetNumericValueIfExists",
+             [&] {
+                 return QVRegistry::GetNumericValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                            row.name, number, 0);
+             }},
+        };
+        for (const Read& read : reads) {
+            SCOPED_TRACE(read.function);
+            bool found = false;
+            Raised raised = Catch([&] { found = read.call(); });
+            switch (read.expected) {
+            case Outcome::Value:
+            case Outcome::Missing:
+                EXPECT_EQ(raised.description, "(nothing raised)");
+                EXPECT_EQ(found, read.expected == Outcome::Value);
+                break;
+            case Outcome::WrongType:
+                EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+                EXPECT_EQ(raised.apiCode, 0);
+                EXPECT_EQ(raised.description,
+                          "Registry value " + Item(row.name) + " does not have the expected type.");
+                break;
+            case Outcome::MoreData:
+                EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+                EXPECT_EQ(raised.apiCode, ERROR_MORE_DATA);
+                EXPECT_EQ(raised.description, "Failed to access registry value " + Item(row.name) +
+                                                  ":  " + SystemText(ERROR_MORE_DATA));
+                break;
+            }
+            if (read.expected != Outcome::Value && read.expected != Outcome::Missing) {
+                EXPECT_EQ(raised.function, read.function);
+                EXPECT_EQ(raised.file, "REGISTRY");
+            }
+        }
+        EXPECT_STREQ(text.GetText(), row.asString == Outcome::Value ? row.text : "untouched");
+        EXPECT_EQ(number, row.asNumber == Outcome::Value ? row.number : 777u);
+    }
+}
+
+TEST_F(RegistryKey, AnEmptySubkeyReadsTheRootAndAnEmptyNameTheDefaultValue)
+{
+    SetText("", REG_SZ, "default text");
+    const DWORD dword = 1;
+    Set("dword", REG_DWORD, &dword, 4);
+
+    RegistryKeyHolder root = QVRegistry::OpenKeyIfExists(user_, "", KEY_READ, false);
+    ASSERT_TRUE(root);
+    EXPECT_NE(root.Get(), user_);  // a handle of its own
+
+    DynamicString text;
+    EXPECT_TRUE(QVRegistry::GetStringValueIfExists(user_, "", "", text, 0));
+    EXPECT_STREQ(text.GetText(), "default text");
+    Raised raised =
+        Catch([&] { QVRegistry::GetStringValueIfExists(user_, "", "dword", text, 0); });
+    EXPECT_EQ(raised.description, "Registry value dword does not have the expected type.");
+}
+
+TEST_F(RegistryKey, MissingKeysAreNoFailureUnlessAskedFor)
+{
+    std::string missing = subkey_ + "\\nope";
+    EXPECT_FALSE(QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, missing.c_str(), KEY_READ, false));
+    StaticString<64> text("untouched");
+    uint32_t number = 5;
+    EXPECT_FALSE(QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, missing.c_str(), "v", text,
+                                                    KEY_WOW64_32KEY));
+    EXPECT_FALSE(QVRegistry::GetNumericValueIfExists(HKEY_CURRENT_USER, missing.c_str(), "v",
+                                                     number, 0));
+    EXPECT_STREQ(text.GetText(), "untouched");
+    EXPECT_EQ(number, 5u);
+
+    Raised raised = Catch(
+        [&] { QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, missing.c_str(), KEY_READ, true); });
+    EXPECT_EQ(raised.code, QE_REGISTRY_ITEM_NOT_FOUND);
+    EXPECT_EQ(raised.apiCode, 0);
+    EXPECT_EQ(raised.description,
+              "Item '" + missing + "' could not be found in the system registry.");
+    EXPECT_EQ(raised.function, "QVRegistry::OpenKeyIfExists");
+}
+
+TEST_F(RegistryKey, AKeyThatCannotBeOpenedRaisesWithTheSystemText)
+{
+    HKEY bogus = reinterpret_cast<HKEY>(0x00BAD000);
+    Raised raised =
+        Catch([&] { QVRegistry::OpenKeyIfExists(bogus, "Some\\Key", KEY_READ, false); });
+    EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+    EXPECT_EQ(raised.apiCode, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(raised.description,
+              "Failed to access registry key Some\\Key:  " + SystemText(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(raised.function, "QVRegistry::OpenKeyIfExists");
+    EXPECT_EQ(raised.file, "REGISTRY");
+
+    StaticString<64> text("untouched");
+    raised = Catch([&] { QVRegistry::GetStringValueIfExists(bogus, "Some\\Key", "v", text, 0); });
+    EXPECT_EQ(raised.apiCode, ERROR_INVALID_HANDLE);
+    EXPECT_STREQ(text.GetText(), "untouched");
+}
+
+TEST_F(RegistryKey, ANullSubkeyIsAProgrammingError)
+{
+    // The description depends on the prefix's diagnostic level: the
+    // diagnostics tests check both texts.
+    Raised raised =
+        Catch([&] { QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, nullptr, KEY_READ, false); });
+    EXPECT_EQ(raised.code, QE_PROGRAM_ERROR);
+    EXPECT_EQ(raised.apiCode, 0);
+    EXPECT_EQ(raised.function, "QVRegistry::OpenKeyIfExists");
+    EXPECT_EQ(raised.file, "REGISTRY");
+}
+
+TEST_F(RegistryKey, StringsWithADefaultReadTheMachineKey)
+{
+    SetText("present", REG_SZ, "machine text", machine_);
+    DynamicString fallback("fallback");
+    EXPECT_STREQ(GetRegistryStringWithDefault(subkey_.c_str(), "present", fallback, 0).GetText(),
+                 "machine text");
+    EXPECT_STREQ(GetRegistryStringWithDefault(subkey_.c_str(), "absent", fallback, 0).GetText(),
+                 "fallback");
+    std::string missing = subkey_ + "\\nope";
+    EXPECT_STREQ(GetRegistryStringWithDefault(missing.c_str(), "present", fallback, 0).GetText(),
+                 "fallback");
+}
+
+TEST_F(RegistryKey, TheHolderOwnsOneKey)
+{
+    RegistryKeyHolder first = QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                          KEY_READ, false);
+    ASSERT_TRUE(first);
+    HKEY key = first.Get();
+    RegistryKeyHolder second(std::move(first));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(second.Get(), key);
+
+    HKEY released = second.Release();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(RegQueryInfoKeyA(released, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);  // still open
+
+    RegistryKeyHolder holder(nullptr);
+    EXPECT_FALSE(holder);
+    holder.Reset(released);
+    RegistryKeyHolder other = QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                          KEY_READ, false);
+    SetLastError(1234);
+    holder.Reset(other.Release());  // closes the first key, keeping the error
+    EXPECT_EQ(GetLastError(), 1234u);
+    EXPECT_NE(RegQueryInfoKeyA(released, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+}
+
+// --- Expanding REG_EXPAND_SZ values when the environment changes meanwhile ---
+
+namespace {
+
+int expandCalls = 0;
+int growingCalls = 0;  // buffer calls that pretend the text grew
+bool failBufferCall = false;
+
+DWORD WINAPI ChangingExpander(LPCSTR text, LPSTR buffer, DWORD size)
+{
+    ++expandCalls;
+    if (buffer && failBufferCall) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (buffer && growingCalls > 0) {
+        --growingCalls;
+        std::memset(buffer, '#', size);  // not a finished text
+        return size + 100;
+    }
+    return ExpandEnvironmentStringsA(text, buffer, size);
+}
+
+class Expansion : public RegistryKey {
+protected:
+    void SetUp() override
+    {
+        RegistryKey::SetUp();
+        ASSERT_TRUE(SetEnvironmentVariableA("TW_REG_TEST", "C:\\Expanded"));
+        SetText("expand", REG_EXPAND_SZ, "%TW_REG_TEST%\\x");
+        expandCalls = 0;
+        growingCalls = 0;
+        failBufferCall = false;
+        previous_ = SetEnvironmentExpanderForTests(ChangingExpander);
+    }
+    void TearDown() override
+    {
+        SetEnvironmentExpanderForTests(previous_);
+        RegistryKey::TearDown();
+    }
+    EnvironmentExpander previous_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Expansion, ATextThatGrewIsExpandedAgain)
+{
+    growingCalls = 1;
+    DynamicString text("untouched");
+    EXPECT_TRUE(QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand",
+                                                   text, 0));
+    EXPECT_STREQ(text.GetText(), "C:\\Expanded\\x");
+    EXPECT_EQ(expandCalls, 3);  // size, the grown answer, the expansion
+}
+
+TEST_F(Expansion, AFailedOrNeverSettlingExpansionRaises)
+{
+    struct Row {
+        bool fail;
+        int growing;
+        DWORD apiCode;
+    };
+    const Row rows[] = {{true, 0, ERROR_NOT_ENOUGH_MEMORY}, {false, 100, ERROR_INSUFFICIENT_BUFFER}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.apiCode);
+        failBufferCall = row.fail;
+        growingCalls = row.growing;
+        DynamicString text("untouched");
+        Raised raised = Catch([&] {
+            QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand", text,
+                                               0);
+        });
+        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(raised.apiCode, int(row.apiCode));
+        EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") +
+                                          ":  " + SystemText(row.apiCode));
+        EXPECT_STREQ(text.GetText(), "untouched");
+    }
+}
