@@ -12,11 +12,11 @@
 //       // "Program Error."; the report is written to the debug stream
 //
 // Fixed-size fields (function, source, file: 256; apiFunction, dates: 64;
-// path: 260) cut longer texts between characters; the description is never
+// the path: 260) cut longer texts between characters; the description is never
 // cut. A copy shares the description's buffer until one side changes it.
-// The path is held as its text.
 #pragma once
 
+#include "PATH.h"
 #include "qestring.h"
 
 #include <ostream>
@@ -76,10 +76,10 @@ public:
     virtual void AppendToDescription(const String& text) { description_.Append(text); }
     virtual void SetTag(int tag) { tag_ = tag; }
     virtual int GetTag() const { return tag_; }
-    // The path's text (a path class's text once paths carry it).
-    virtual void SetPath(const String& pathText) { path_.Assign(pathText); }
+    // The path's text is copied as it is, in both directions.
+    virtual void SetPath(const PathBase& path) { path_ = path.GetText(); }
     virtual const char* GetPath() const { return path_.GetText(); }
-    virtual void GetPath(String& out) const { out.Assign(path_); }
+    virtual void GetPath(PathBase& out) const { out = path_.GetText(); }
 
     // The report, every line ended by std::endl, the stream's locale first set
     // to the global one:
@@ -108,7 +108,7 @@ private:
     StaticString<64> compilationTime_;
     StaticString<256> file_;
     int tag_ = 0;
-    StaticString<260> path_;
+    Path path_;
 };
 
 // Raises errorCode from function (a null or empty description takes the

@@ -155,7 +155,7 @@ TEST(QEException, SettersAndDescriptionEdits)
     e.SetAPIErrorCode(3);
     e.SetTag(4);
     e.SetFile(DynamicString("PATH"));
-    e.SetPath(DynamicString("C:\\Temp\\a.txt"));
+    e.SetPath(Path("C:\\Temp\\a.txt"));
     e.PrependToDescription(DynamicString("Copy: "));
     e.AppendToDescription(DynamicString(" (retry)"));
     EXPECT_EQ(e.GetLine(), 9);
@@ -167,8 +167,9 @@ TEST(QEException, SettersAndDescriptionEdits)
     StaticString<260> out;
     e.GetDescription(out);
     EXPECT_STREQ(out.GetText(), "Copy: Could not open. (retry)");
-    e.GetPath(out);
-    EXPECT_STREQ(out.GetText(), "C:\\Temp\\a.txt");
+    DynamicPath path;
+    e.GetPath(path);
+    EXPECT_STREQ(path.GetText(), "C:\\Temp\\a.txt");
 }
 
 TEST(QEException, ACopySharesTheDescriptionUntilItChanges)
