@@ -1,6 +1,8 @@
 #include "PathMacroTable.h"
 
+#include "DirectoryGetter.h"
 #include "MbcsText.h"
+#include "QEException.h"
 #include "RegistryValue.h"
 #include "WinSys.h"
 #include "qestring.h"
@@ -145,7 +147,24 @@ void PathMacroTable::Build(const CString& installationFolder, const CString& tem
         AddPath("<InstallationDir>", installationDir);
 }
 
-void PathMacroTable::AddProductFolders() {}
+void PathMacroTable::AddProductFolders()
+{
+    // A failure of either folder leaves out only its macro.
+    DirectoryGetter getter;
+    Path folder;
+    try {
+        getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
+        if (folder.IsValid(false, nullptr))
+            AddPath("<QVPublic>", folder.GetText());
+    } catch (const QEException&) {
+    }
+    try {
+        getter.GetCommonAppDataDirectory(folder, kDefaultVersionName);
+        if (folder.IsValid(false, nullptr))
+            AddPath("<QVAppData>", folder.GetText());
+    } catch (const QEException&) {
+    }
+}
 
 int PathMacroTable::Expand(CString& command) const
 {

@@ -20,4 +20,5 @@ std::string Recorder() { return WindowsPathOf(kRecorderUnixPath); }
 std::string Sleeper() { return WindowsPathOf(kSleeperUnixPath); }
 std::string Umbrix() { return WindowsPathOf(kUmbrixUnixPath); }
 std::string NotUmbrix() { return WindowsPathOf(kNotUmbrixUnixPath); }
+std::string EngineModule() { return WindowsPathOf(kEngineModuleUnixPath); }
 }  // namespace build_paths

@@ -11,6 +11,7 @@ std::string Recorder();         // records its command line, module and folder
 std::string Sleeper();          // lives for a given time
 std::string Umbrix();           // the chained-installer stand-in
 std::string NotUmbrix();        // the same without "Umbrix" in its version resource
+std::string EngineModule();     // an empty library, to load as "qvbase.dll"
 }  // namespace build_paths
 
 // A Unix path of the build as Wine's drive Z: shows it.

@@ -342,6 +342,22 @@ TEST(CommandWorker, AFoundPathWithBlanksCannotStartAPlantedProgram)
     EXPECT_TRUE(run.CloseWithOk());
 }
 
+TEST(CommandWorker, PathMacrosAreReplacedBeforeTheCommandsRun)
+{
+    ScratchFolder install("macros");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    WriteCustCmds(install.Path(),
+                  CustCmdsText(Commands({"<Quorvalis>\\rec.exe <Temp>\\x <INSTALLATIONDIR> <WinDir>_ <windir>"})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows;
+    EXPECT_NE(recorder.Record().find("cmdline=" + expected + "\r\n"), std::string::npos) << recorder.Record();
+    EXPECT_NE(run.Log().find("Invoking " + expected + "\r\n"), std::string::npos) << run.Log();
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
 namespace {
 
 // Handle values that are open in process, probed by duplicating each.

@@ -75,7 +75,7 @@ TEST(PathMacroTable, TheMachineFoldersComeInTheirOrder)
     PathMacroTable table("C:\\Inst\\", "C:\\Tmp", "C:\\Target");
     std::vector<std::string> names = Names(table);
     std::vector<std::string> order = {"<WinDir>", "<SystemDrive>", "<WinSystem>", "<WinSystem32>",
-                                      "<ProgramFiles>", "<InstallerDir>", "<Temp>", "<UserProfile>",
+                                      "<QVPublic>", "<QVAppData>", "<ProgramFiles>", "<InstallerDir>", "<Temp>", "<UserProfile>",
                                       "<PersonalDir>", "<Quorvalis>", "<InstallationDir>"};
     size_t at = 0;
     for (const std::string& name : order) {
@@ -91,6 +91,9 @@ TEST(PathMacroTable, TheMachineFoldersComeInTheirOrder)
     EXPECT_EQ(ValueOf(table, "<Quorvalis>"), "C:\\Inst");
     EXPECT_EQ(ValueOf(table, "<Temp>"), "C:\\Tmp");
     EXPECT_EQ(ValueOf(table, "<PersonalDir>"), ValueOf(table, "<UserProfile>"));
+    // Building the table creates the public folder (not the data folder).
+    EXPECT_NE(GetFileAttributesA(ValueOf(table, "<QVPublic>").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(ValueOf(table, "<QVAppData>").find("\\Ostrovel\\Quorvalis 2016 (32-bit)"), std::string::npos);
     char current[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, current);
     EXPECT_EQ(ValueOf(table, "<InstallerDir>"), std::string(current).size() > 3

@@ -1,0 +1,293 @@
+#include "BuildPaths.h"
+#include "DirectoryGetter.h"
+#include "QEException.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <functional>
+#include <vector>
+
+#include <string>
+
+namespace {
+
+const char kRegistration[] = "Software\\Classes\\CLSID\\{5D0A7C31-8E42-4F19-B6A3-27C9E1F04B85}";
+const char kMarker[] = "DEV BUILD BEACON (Do not delete or install).txt";
+
+std::string ShellFolder(int csidl)
+{
+    char folder[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, csidl, nullptr, 0, folder);
+    return folder;
+}
+
+// Registry values of HKEY_LOCAL_MACHINE the test sets, removed afterwards.
+class RegistryEdits {
+public:
+    ~RegistryEdits()
+    {
+        for (auto it = m_keys.rbegin(); it != m_keys.rend(); ++it)
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());
+    }
+    void Set(const std::string& subkey, const char* name, const std::string& value)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(key);
+        m_keys.push_back(subkey);
+    }
+    // The engine's registration: the default value of InprocServer32.
+    void RegisterEngine(const std::string& module)
+    {
+        m_keys.push_back(kRegistration);
+        Set(std::string(kRegistration) + "\\InprocServer32", "", module);
+    }
+
+private:
+    std::vector<std::string> m_keys;
+};
+
+// The folders below a shell folder that the getter makes for the product:
+// removed afterwards when the test made them.
+class ProductFolderGuard {
+public:
+    explicit ProductFolderGuard(int csidl)
+        : m_maker(ShellFolder(csidl) + "\\Ostrovel"), m_existed(FileExists(m_maker)) {}
+    ~ProductFolderGuard()
+    {
+        if (!m_existed)
+            RemoveTree(m_maker);
+    }
+
+private:
+    std::string m_maker;
+    bool m_existed;
+};
+
+int RaisedCode(const std::function<void()>& action, std::string* description = nullptr)
+{
+    try {
+        action();
+    } catch (const QEException& failure) {
+        if (description)
+            *description = failure.GetDescription();
+        return failure.GetErrorCode();
+    }
+    return 0;
+}
+
+std::string ProductFolder(int csidl, const std::string& version = kDefaultVersionName)
+{
+    return ShellFolder(csidl) + "\\Ostrovel\\Quorvalis " + version;
+}
+
+}  // namespace
+
+TEST(DirectoryGetter, WithoutAnEngineTheFoldersComeFromTheShell)
+{
+    ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
+    DirectoryGetter getter;
+    EXPECT_FALSE(getter.IsDevBuild());
+    Path folder;
+    getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
+    EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_COMMON_DOCUMENTS).c_str());
+    EXPECT_TRUE(FileExists(folder.GetText())) << "the public folder is created";
+
+    getter.GetCommonAppDataDirectory(folder, kDefaultVersionName);
+    EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_COMMON_APPDATA).c_str());
+    getter.GetLocalAppDataDirectory(folder, kDefaultVersionName);
+    EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_LOCAL_APPDATA).c_str());
+    getter.GetDefaultConfigDirectory(folder, kDefaultVersionName);
+    EXPECT_STRCASEEQ(folder.GetText(), (ProductFolder(CSIDL_COMMON_APPDATA) + "\\Cfg").c_str());
+
+    std::string description;
+    EXPECT_EQ(RaisedCode([&] { getter.GetBinDirectory(folder, false); }, &description), -17500);
+    EXPECT_EQ(description, "Quorvalis Engine not registered");
+}
+
+TEST(DirectoryGetter, AVersionNameMustBeOneValidComponent)
+{
+    for (const char* name : {"x\\..\\..\\..\\Windows", "a|b", "a/b"}) {
+        SCOPED_TRACE(name);
+        DirectoryGetter getter;
+        Path folder("stale");
+        EXPECT_EQ(RaisedCode([&] { getter.GetCommonAppDataDirectory(folder, name); }), 0);
+        EXPECT_TRUE(folder.IsEmpty());
+        getter.GetLocalAppDataDirectory(folder, name);
+        EXPECT_TRUE(folder.IsEmpty());
+        EXPECT_EQ(RaisedCode([&] {
+            getter.GetGlobalQuorvalisPublicDirectory(folder, name, kDefaultRegistryVersion, 0);
+        }), 0);
+        EXPECT_TRUE(folder.IsEmpty());
+        // Not cached: a later call works it out again, with the same result.
+        getter.GetCommonAppDataDirectory(folder, name);
+        EXPECT_TRUE(folder.IsEmpty());
+    }
+}
+
+TEST(DirectoryGetter, RegistryOverridesMoveThePublicAndConfigurationFolders)
+{
+    ScratchFolder scratch("getter override");
+    RegistryEdits registry;
+    std::string version = "99." + std::to_string(GetCurrentProcessId());
+    std::string key = "Software\\Ostrovel\\Quorvalis\\" + version;
+    registry.Set(key, "CustomPublicLocation", scratch / "Shared\\QV");
+    registry.Set(key, "CfgLocation", scratch / "Config");
+    DirectoryGetter getter;
+    Path folder;
+    getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Shared\\QV").c_str());
+    EXPECT_TRUE(FileExists(scratch / "Shared\\QV"));
+    getter.GetGlobalConfigDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Config").c_str());
+    EXPECT_TRUE(FileExists(scratch / "Config"));
+
+    // The first call's arguments decide: the cache answers later ones.
+    getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Shared\\QV").c_str());
+
+    ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
+    for (const char* relative : {"Shared\\QV", ""}) {
+        SCOPED_TRACE(relative);
+        registry.Set(key, "CustomPublicLocation", relative);
+        DirectoryGetter fresh;
+        fresh.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+        EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_COMMON_DOCUMENTS).c_str());
+    }
+}
+
+TEST(DirectoryGetter, FoldersThatCannotBeCreatedRaiseOnceAndStayCached)
+{
+    ScratchFolder scratch("getter blocked");
+    WriteFileText(scratch / "file", "a file, not a folder");
+    RegistryEdits registry;
+    std::string version = "98." + std::to_string(GetCurrentProcessId());
+    std::string key = "Software\\Ostrovel\\Quorvalis\\" + version;
+    std::string blockedPublic = scratch / "file\\public";
+    std::string blockedConfig = scratch / "file\\config";
+    registry.Set(key, "CustomPublicLocation", blockedPublic);
+    registry.Set(key, "CfgLocation", blockedConfig);
+    DirectoryGetter getter;
+    Path folder;
+
+    std::string description;
+    EXPECT_EQ(RaisedCode([&] {
+        getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    }, &description), -17500);
+    // No "DIRECTORY_ACCESS" texts are built in: the table's missing-string
+    // text, the folder in the missing-placeholder note, the text again for the
+    // custom folder.
+    const std::string missing = "String not found in the language resource files";
+    EXPECT_EQ(description.find(missing), 0u) << description;
+    EXPECT_NE(description.find(blockedPublic), std::string::npos) << description;
+    EXPECT_EQ(description.substr(description.size() - missing.size()), missing) << description;
+    EXPECT_EQ(RaisedCode([&] {
+        getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    }), 0);
+    EXPECT_STRCASEEQ(folder.GetText(), blockedPublic.c_str());
+
+    EXPECT_EQ(RaisedCode([&] {
+        getter.GetGlobalConfigDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    }, &description), -17500);
+    EXPECT_NE(description.find(blockedConfig), std::string::npos) << description;
+    EXPECT_EQ(RaisedCode([&] {
+        getter.GetGlobalConfigDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+    }), 0);
+    EXPECT_STRCASEEQ(folder.GetText(), blockedConfig.c_str());
+}
+
+TEST(DirectoryGetter, ARegisteredDevelopmentBuildKeepsItsFoldersBesideTheEngine)
+{
+    ScratchFolder scratch("getter dev");
+    std::string module = scratch / "E\\Bin\\Win32\\Release\\qvbase.dll";
+    CopyFileTo(build_paths::EngineModule(), module);
+    WriteFileText(scratch / "E\\Bin\\" + kMarker, "");
+    RegistryEdits registry;
+    registry.RegisterEngine(module);
+
+    DirectoryGetter getter;
+    EXPECT_TRUE(getter.IsDevBuild());
+    Path folder;
+    getter.GetActiveQEDirectory(folder);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "E").c_str());
+    getter.GetCommonAppDataDirectory(folder, kDefaultVersionName);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "CommonAppData").c_str());
+    getter.GetLocalAppDataDirectory(folder, kDefaultVersionName);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "LocalAppData").c_str());
+    getter.GetBinDirectory(folder, false);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "E\\Bin\\Win32\\Release").c_str());
+    getter.GetBinDirectory(folder, true);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "E\\Bin").c_str());
+
+    // The answer outlives the marker until the engine folder is worked out again.
+    ASSERT_TRUE(DeleteFileA((scratch / "E\\Bin\\" + kMarker).c_str()));
+    getter.ClearCache();
+    EXPECT_TRUE(getter.IsDevBuild());
+    getter.GetBinDirectory(folder, false);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "E\\Bin\\Win32\\Bin").c_str());
+    EXPECT_FALSE(getter.IsDevBuild());
+}
+
+TEST(DirectoryGetter, AMarkerFolderIsNoDevelopmentBuild)
+{
+    ScratchFolder scratch("getter marker dir");
+    std::string module = scratch / "E\\Bin\\qvbase.dll";
+    CopyFileTo(build_paths::EngineModule(), module);
+    MakeFolders(scratch / kMarker);
+    RegistryEdits registry;
+    registry.RegisterEngine(module);
+    DirectoryGetter getter;
+    EXPECT_FALSE(getter.IsDevBuild());
+    Path folder;
+    getter.GetActiveQEDirectory(folder);
+    EXPECT_STRCASEEQ(folder.GetText(), (scratch / "E").c_str());
+}
+
+TEST(DirectoryGetter, ARegistrationThatIsNoCompletePathLeavesNoEngine)
+{
+    for (const char* value : {"qvbase.dll", "Bin\\qvbase.dll", "", "C:\\a|b\\qvbase.dll"}) {
+        SCOPED_TRACE(value);
+        RegistryEdits registry;
+        registry.RegisterEngine(value);
+        DirectoryGetter getter;
+        Path folder;
+        std::string description;
+        EXPECT_EQ(RaisedCode([&] { getter.GetActiveQEDirectory(folder); }, &description), -17500);
+        EXPECT_EQ(description, "Quorvalis Engine not registered");
+        EXPECT_FALSE(getter.IsDevBuild());
+    }
+}
+
+TEST(DirectoryGetter, ALoadedEngineModuleComesFirst)
+{
+    ScratchFolder scratch("getter loaded");
+    std::string module = scratch / "Engine\\Bin\\qvbase.dll";
+    CopyFileTo(build_paths::EngineModule(), module);
+    HMODULE loaded = LoadLibraryA(module.c_str());
+    ASSERT_NE(loaded, nullptr);
+    {
+        DirectoryGetter getter;
+        Path folder;
+        getter.GetActiveQEDirectory(folder);
+        EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Engine").c_str());
+        getter.GetBinDirectory(folder, false);
+        EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Engine\\Bin").c_str());
+    }
+    FreeLibrary(loaded);
+}
+
+TEST(DirectoryGetterMap, VersionNamesDifferingInCaseAreTwoGetters)
+{
+    DirectoryGetterMap& map = GetDirectoryGetterMap();
+    DirectoryGetter& upper = map.FindOrInsert("Version A");
+    DirectoryGetter& lower = map.FindOrInsert("version a");
+    EXPECT_NE(&upper, &lower);
+    EXPECT_EQ(&upper, &map.FindOrInsert("Version A"));
+}
