@@ -87,7 +87,7 @@ public:
     //   Error Code: <code>
     //   API Function: <apiFunction>, API Error Code: <n>   (only with an API function)
     //   Source:'<source>'                                  (only with a source)
-    //   Where raised:  
+    //   Where raised:                                      (two blanks after the colon)
     //     function:  <function>
     //     file:  <file>
     //     line:  <line>

@@ -143,15 +143,21 @@ bool QVRegistry::GetStringValueIfExists(HKEY root, const char* subkey, const cha
     if (!key)
         return false;
 
+    // false when the value is not there (or no longer); raises for the rest.
+    auto isString = [&](LONG result, DWORD type, int line) {
+        if (result == ERROR_FILE_NOT_FOUND)
+            return false;
+        if (result != ERROR_SUCCESS)
+            ThrowValueAccess(kGetString, subkey, valueName, DWORD(result), line);
+        if (!IsStringType(type))
+            ThrowWrongType(kGetString, subkey, valueName, line);
+        return true;
+    };
     DWORD type = 0;
     DWORD size = 0;
     LONG result = RegQueryValueExA(key.Get(), valueName, nullptr, &type, nullptr, &size);
-    if (result == ERROR_FILE_NOT_FOUND)
+    if (!isString(result, type, __LINE__))
         return false;
-    if (result != ERROR_SUCCESS)
-        ThrowValueAccess(kGetString, subkey, valueName, DWORD(result), __LINE__);
-    if (!IsStringType(type))
-        ThrowWrongType(kGetString, subkey, valueName, __LINE__);
     if (size >= DWORD(INT32_MAX))
         ThrowError(nullptr, kGetString, QE_OUT_OF_MEMORY, 0, kUnit, __LINE__, __TIME__);
 
@@ -163,12 +169,9 @@ bool QVRegistry::GetStringValueIfExists(HKEY root, const char* subkey, const cha
     DWORD read = size;
     result = RegQueryValueExA(key.Get(), valueName, nullptr, &type,
                               reinterpret_cast<BYTE*>(data), &read);
-    if (result == ERROR_FILE_NOT_FOUND)
+    // A value rewritten meanwhile may have gone or changed its type.
+    if (!isString(result, type, __LINE__))
         return false;
-    if (result != ERROR_SUCCESS)
-        ThrowValueAccess(kGetString, subkey, valueName, DWORD(result), __LINE__);
-    if (!IsStringType(type))
-        ThrowWrongType(kGetString, subkey, valueName, __LINE__);
     data[read] = '\0';
     value.InvalidateLength();
 
