@@ -177,6 +177,9 @@ TEST(PathMacroTable, TheSecondProgramFilesEntryFollowsWow64)
     ASSERT_EQ(table.GetSize(), before + 1);
     EXPECT_EQ(std::string(table.GetName(before)), "<ProgramFiles>");
     EXPECT_EQ(std::string(table.GetValue(before)), "E:\\Programs (x86)");
+    // The first entry, when present, has replaced the macro already.
+    EXPECT_EQ(Expanded(table, "<ProgramFiles>"), ValueOf(table, "<ProgramFiles>"));
+    EXPECT_NE(ValueOf(table, "<ProgramFiles>"), "E:\\Programs (x86)");
 }
 
 TEST(PathMacroTable, OneTrailingBackslashIsDropped)
