@@ -229,6 +229,46 @@ TEST_F(PathChanges, CopyIntoAFolderAndOntoAnExistingTarget)
     const QEException missing =
         Raised([&] { Path(At("missing.txt").c_str()).CopyFileTo(target, true); });
     EXPECT_EQ(missing.GetErrorCode(), -17208);
+
+    // A path that itself holds "%2" stays as written in the text.
+    WriteFile("50%2off.txt");
+    const QEException percent =
+        Raised([&] { Path(At("50%2off.txt").c_str()).CopyFileTo(target, false); });
+    EXPECT_EQ(std::string(percent.GetDescription()),
+              "Could not copy '" + At("50%2off.txt") + "' to '" + At("target.txt") + "'.");
+}
+
+TEST_F(PathChanges, ATargetPast260CharactersIsNeverCutToAnotherName)
+{
+    // Into a folder whose path leaves too little room for the name: a target
+    // cut to 260 characters would name another file. The whole name either
+    // takes the file or fails.
+    const std::string folder = std::string(size_t(250 - At("").size()), 'f');
+    MakeFolder(folder);
+    WriteFile("a-rather-long-name.txt", "new");
+    const std::string whole = folder + "\\a-rather-long-name.txt";
+    const Path source(At("a-rather-long-name.txt").c_str());
+    const QEException copy = Raised([&] { source.CopyFileTo(Path(At(folder).c_str()), true); });
+    if (copy.GetErrorCode() != 0) {
+        EXPECT_EQ(std::string(copy.GetDescription()),
+                  "Could not copy '" + At("a-rather-long-name.txt") + "' to '" + At(whole) + "'.");
+    } else {
+        EXPECT_EQ(ReadFile(whole), "new");
+    }
+    RemoveTreeLong(At(whole));
+    const QEException move = Raised([&] { source.MoveFileTo(Path(At(folder).c_str()), true); });
+    EXPECT_TRUE(move.GetErrorCode() != 0 ? Exists("a-rather-long-name.txt") : Exists(whole));
+    RemoveTreeLong(At(whole));
+    // Nothing was written under a cut name.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((At(folder) + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int entries = 0;
+    do {
+        ++entries;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(entries, 2);  // "." and ".."
 }
 
 TEST_F(PathChanges, MoveWithinAndAcrossFileSystems)

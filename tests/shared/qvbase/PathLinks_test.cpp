@@ -36,6 +36,16 @@ std::string Read(const std::string& path)
     return std::string(buffer, read);
 }
 
+QEException Raised(void (*operation)())
+{
+    try {
+        operation();
+    } catch (const QEException& e) {
+        return e;
+    }
+    return QEException(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
+}
+
 std::vector<std::string> g_candidates;
 
 void Count(const Path& candidate, DynamicString& text)
@@ -60,21 +70,21 @@ TEST_F(PathLinks, RemoveDirNeverTouchesWhatALinkPointsTo)
     const DWORD link = GetFileAttributesA(Links("removal\\sub\\folder-link").c_str());
     ASSERT_NE(link, INVALID_FILE_ATTRIBUTES);
     ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
-    Path(Links("removal").c_str()).RemoveDir(0);
+    const QEException e = Raised([] { Path(Links("removal").c_str()).RemoveDir(kRaiseOnFailure); });
     EXPECT_EQ(Read(Links("outside\\keep.txt")), "keep");
     EXPECT_FALSE(Exists(Links("removal\\file.txt")));
     EXPECT_FALSE(Exists(Links("removal\\sub\\inner.txt")));
-
-    const QEException e = [] {
-        try {
-            Path(Links("top-link").c_str()).RemoveDir(kRaiseOnFailure);
-        } catch (const QEException& raised) {
-            return raised;
-        }
-        return QEException(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
-    }();
-    if (Exists(Links("top-link"))) {  // Wine cannot remove a link made on the Linux side
+    // Wine cannot remove a link made on the Linux side: the failure names the
+    // folder the removal was asked for.
+    if (Exists(Links("removal\\sub\\folder-link"))) {
         EXPECT_EQ(std::string(e.GetDescription()),
+                  "Could not remove directory '" + Links("removal") + "'.");
+    }
+    EXPECT_TRUE(Path(Links("removal").c_str()).RemoveDir(0));
+
+    const QEException top = Raised([] { Path(Links("top-link").c_str()).RemoveDir(kRaiseOnFailure); });
+    if (Exists(Links("top-link"))) {
+        EXPECT_EQ(std::string(top.GetDescription()),
                   "Could not remove directory '" + Links("top-link") + "'.");
     }
     EXPECT_EQ(Read(Links("outside\\keep.txt")), "keep");

@@ -381,6 +381,39 @@ TEST_F(PathQueries, CanonicalFormTakesTheStoredNames)
     EXPECT_EQ(std::string(out.GetText()), At("lib.gxk\\*"));
 }
 
+TEST_F(PathQueries, SameFileThroughShortAndLongForms)
+{
+    WriteFile("long file name.txt");
+    WriteFile("lib\\longlibrary.gxk");
+    WriteFile("lib\\longlibrary.zip");
+    auto shortForm = [this](const std::string& relative) {
+        char text[MAX_PATH] = {};
+        GetShortPathNameA(At(relative).c_str(), text, MAX_PATH);
+        return std::string(text);
+    };
+    const std::string shortFile = shortForm("long file name.txt");
+    ASSERT_NE(shortFile, At("long file name.txt"));
+    EXPECT_TRUE(Path(shortFile.c_str()).IsSameFileAs(At("long file name.txt").c_str(), false));
+    EXPECT_TRUE(Path(At("LONG FILE NAME.TXT").c_str()).IsSameFileAs(Path(shortFile.c_str()), false));
+    EXPECT_FALSE(Path(shortFile.c_str()).IsSameFileAs(At("lib\\longlibrary.gxk").c_str(), true));
+
+    // Missing files are the same only when their texts are.
+    EXPECT_TRUE(Path(At("missing").c_str()).IsSameFileAs(At("MISSING").c_str(), false));
+    EXPECT_FALSE(Path(At("missing").c_str()).IsSameFileAs(At("missing2").c_str(), true));
+
+    // Members of one library file, written with its short and its long name.
+    const std::string shortLibrary = shortForm("lib\\longlibrary.gxk");
+    ASSERT_NE(shortLibrary, At("lib\\longlibrary.gxk"));
+    const Path member((shortLibrary + "\\main").c_str());
+    const DynamicString longMember((At("lib\\longlibrary.gxk") + "\\Main").c_str());
+    EXPECT_TRUE(member.IsSameFileAs(longMember, true));
+    EXPECT_FALSE(member.IsSameFileAs(longMember, false));
+    EXPECT_FALSE(member.IsSameFileAs((At("lib\\longlibrary.gxk") + "\\other").c_str(), true));
+    const std::string shortZip = shortForm("lib\\longlibrary.zip");
+    EXPECT_FALSE(Path((shortZip + "\\main").c_str())
+                     .IsSameFileAs((At("lib\\longlibrary.zip") + "\\main").c_str(), true));
+}
+
 TEST(PathModule, SetToModuleFileName)
 {
     char expected[MAX_PATH];
