@@ -43,10 +43,10 @@ constexpr int kPathIsDirectory = 2;
 constexpr int kPathIsEither = 3;
 
 // Flags of DeleteFileIfExists and RemoveDir (combine with |).
-constexpr int kKeepReadOnly = 1;        // a read-only item stays, and its deletion fails
-constexpr int kRaiseOnFailure = 2;      // a failed deletion raises
-constexpr int kRefuseNonEmpty = 4;      // RemoveDir: false for a folder that is not empty
-constexpr int kRaiseIfNonEmpty = 8;     // RemoveDir: with kRaiseOnFailure, -17500 instead of false
+constexpr int kKeepReadOnly = 1;     // a read-only item stays, and its deletion fails
+constexpr int kRaiseOnFailure = 2;   // a failed deletion raises
+constexpr int kRefuseNonEmpty = 4;   // RemoveDir: false for a folder that is not empty
+constexpr int kRaiseIfNonEmpty = 8;  // RemoveDir: with kRaiseOnFailure, -17500 instead of false
 
 class PathBase {
 public:
@@ -198,13 +198,13 @@ public:
     virtual bool DeleteFileIfExistsLong(int flags);
     virtual bool FileExists() const = 0;
     virtual bool FileExistsLong() const = 0;
-    virtual bool Exists(int type) const = 0;      // kPathIsFile, kPathIsDirectory, kPathIsEither
+    virtual bool Exists(int type) const = 0;  // kPathIsFile, kPathIsDirectory, kPathIsEither
     virtual bool ExistsLong(int type) const = 0;
     // Raise -17208 for an incomplete or invalid path, else the mapped error.
     virtual uint64_t GetFileSizeLarge() const;
-    virtual uint32_t GetFileSizeT() const;        // also -17011 from 4 GiB on
-    virtual bool IsReadOnly() const;              // false when missing
-    virtual void SetReadOnly(bool readOnly);      // nothing when missing
+    virtual uint32_t GetFileSizeT() const;    // also -17011 from 4 GiB on
+    virtual bool IsReadOnly() const;          // false when missing
+    virtual void SetReadOnly(bool readOnly);  // nothing when missing
     // Looks for name below this folder (depth-first, a folder before its
     // subfolders; folder links are not entered). found (may be null) gets
     // each existing candidate, dots resolved, before filter is asked.

@@ -9,7 +9,6 @@
 #include <cstring>
 
 using path_text::DescribeError;
-using path_text::FindHandle;
 
 namespace {
 
@@ -88,8 +87,7 @@ private:
 };
 
 template <typename Files>
-bool DeleteExistingFile(const PathBase& path, const Files& files, int flags,
-                        const char* function)
+bool DeleteExistingFile(const PathBase& path, const Files& files, int flags, const char* function)
 {
     ReadOnlyLift<Files> lift(files, flags);
     if (files.Delete())
@@ -98,8 +96,7 @@ bool DeleteExistingFile(const PathBase& path, const Files& files, int flags,
     lift.Restore();
     if (!(flags & kRaiseOnFailure))
         return false;
-    ThrowDescribed(error, DescribeError("DELETE_FILE_FAILED", path.GetText()), function,
-                   __LINE__);
+    ThrowDescribed(error, DescribeError("DELETE_FILE_FAILED", path.GetText()), function, __LINE__);
 }
 
 bool IsDirectoryAt(const PathBase& path, bool useLongApi)
@@ -126,6 +123,13 @@ DynamicPath TargetOf(const PathBase& source, const PathBase& destination)
         target.AppendComponent(name);
     }
     return target;
+}
+
+[[noreturn]] void ThrowTransferFailure(const PathBase& source, const PathBase& target,
+                                       const char* key, const char* function, int line)
+{
+    const DWORD error = GetLastError();
+    ThrowDescribed(error, DescribeError(key, source.GetText(), target.GetText()), function, line);
 }
 
 bool IsDots(const char* name)
@@ -176,8 +180,8 @@ void PathBase::MakeAllDirectoriesInPathName_Impl(bool useLongApi, bool lastIsDir
     }
     for (int level = existing + 1; level <= last; ++level) {
         const DynamicPath folder = LeadingLevels(*this, level);
-        const bool created = useLongApi ? WideFiles(folder).CreateFolder()
-                                        : NarrowFiles(folder).CreateFolder();
+        const bool created =
+            useLongApi ? WideFiles(folder).CreateFolder() : NarrowFiles(folder).CreateFolder();
         if (created)
             continue;
         const DWORD error = GetLastError();
@@ -188,32 +192,26 @@ void PathBase::MakeAllDirectoriesInPathName_Impl(bool useLongApi, bool lastIsDir
         if (IsDirectoryAt(folder, useLongApi))
             continue;
         if (PathExists(folder, useLongApi, kPathIsFile))
-            ThrowError(DescribeError("FILE_ALREADY_EXISTS_WITH_PATHNAME", folder.GetText())
-                           .GetText(),
-                       kFunction, -17206, 0, "PATH", __LINE__, __TIME__);
+            ThrowError(
+                DescribeError("FILE_ALREADY_EXISTS_WITH_PATHNAME", folder.GetText()).GetText(),
+                kFunction, QE_FILE_ALREADY_EXISTS, 0, "PATH", __LINE__, __TIME__);
         ThrowError(DescribeError("QE_UNABLE_TO_OPEN_DIR_DESC", folder.GetText()).GetText(),
-                   kFunction, -17215, 0, "PATH", __LINE__, __TIME__);
+                   kFunction, QE_UNABLE_TO_OPEN_DIR, 0, "PATH", __LINE__, __TIME__);
     }
 }
 
 void PathBase::CopyFileTo(const PathBase& destination, bool overwrite) const
 {
     const DynamicPath target = TargetOf(*this, destination);
-    if (!CopyFileA(GetText(), target.GetText(), !overwrite)) {
-        const DWORD error = GetLastError();
-        ThrowDescribed(error, DescribeError("COPY_FILE_FAILED", GetText(), target.GetText()),
-                       "PathBase::CopyFileTo", __LINE__);
-    }
+    if (!CopyFileA(GetText(), target.GetText(), !overwrite))
+        ThrowTransferFailure(*this, target, "COPY_FILE_FAILED", "PathBase::CopyFileTo", __LINE__);
 }
 
 void PathBase::MoveFileTo(const PathBase& destination, bool overwrite) const
 {
     const DynamicPath target = TargetOf(*this, destination);
-    if (!MoveFileExA(GetText(), target.GetText(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) {
-        const DWORD error = GetLastError();
-        ThrowDescribed(error, DescribeError("MOVE_FILE_FAILED", GetText(), target.GetText()),
-                       "PathBase::MoveFileTo", __LINE__);
-    }
+    if (!MoveFileExA(GetText(), target.GetText(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0))
+        ThrowTransferFailure(*this, target, "MOVE_FILE_FAILED", "PathBase::MoveFileTo", __LINE__);
 }
 
 void CollectSubdirectories(const PathBase& directory, std::vector<DynamicPath>& out,
@@ -221,18 +219,12 @@ void CollectSubdirectories(const PathBase& directory, std::vector<DynamicPath>& 
 {
     DynamicPath pattern(directory);
     pattern.AppendComponent("*.*");
-    WIN32_FIND_DATAA found;
-    FindHandle search(FindFirstFileA(pattern.GetText(), &found));
-    if (!search.IsValid())
-        return;
-    do {
-        if (!found.cFileName[0] || IsDots(found.cFileName))
-            continue;
+    path_text::ForEachEntry(pattern.GetText(), [&](const WIN32_FIND_DATAA& found) {
         // A folder link is an entry of its parent; what it points to is no
         // part of this tree.
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        if (IsDots(found.cFileName) || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
             (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
+            return;
         DynamicPath relative;
         if (prefix)
             relative = *prefix;
@@ -241,11 +233,10 @@ void CollectSubdirectories(const PathBase& directory, std::vector<DynamicPath>& 
         DynamicPath below(directory);
         below.AppendComponent(found.cFileName);
         CollectSubdirectories(below, out, &relative);
-    } while (FindNextFileA(search.Get(), &found));
+    });
 }
 
-void PathBase::ListTreeEntries(const String& pattern, std::vector<DynamicPath>& out,
-                               int type) const
+void PathBase::ListTreeEntries(const String& pattern, std::vector<DynamicPath>& out, int type) const
 {
     std::vector<DynamicPath> folders(1);
     CollectSubdirectories(*this, folders, nullptr);
@@ -254,21 +245,19 @@ void PathBase::ListTreeEntries(const String& pattern, std::vector<DynamicPath>& 
         search.AppendComponent(relative.GetText());
         if (!pattern.IsEmpty())
             search.AppendComponent(pattern);
-        WIN32_FIND_DATAA found;
-        FindHandle entries(FindFirstFileA(search.GetText(), &found));
-        if (!entries.IsValid())
-            continue;
-        do {
-            if (!found.cFileName[0] || IsDots(found.cFileName))
-                continue;
+        path_text::ForEachEntry(search.GetText(), [&](const WIN32_FIND_DATAA& found) {
             const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            if (type != kPathIsEither && (folder ? type != kPathIsDirectory : type != kPathIsFile))
-                continue;
+            if (IsDots(found.cFileName) ||
+                (type != kPathIsEither &&
+                 (folder ? type != kPathIsDirectory : type != kPathIsFile)))
+                return;
+            // The whole text, also past 260 characters: a cut one could name
+            // another item.
             DynamicPath full(*this);
             full.AppendComponent(relative.GetText());
             full.AppendComponent(found.cFileName);
             out.push_back(full);
-        } while (FindNextFileA(entries.Get(), &found));
+        });
     }
 }
 
@@ -291,8 +280,8 @@ bool PathBase::RemoveDir(int flags)
     }
     if ((flags & (kRefuseNonEmpty | kRaiseIfNonEmpty)) && (!files.empty() || !folders.empty())) {
         if ((flags & kRaiseIfNonEmpty) && (flags & kRaiseOnFailure))
-            ThrowError(DescribeError("REMOVE_DIR_FAILED_NON_EMPTY", GetText()).GetText(),
-                       kFunction, -17500, 0, "PATH", __LINE__, __TIME__);
+            ThrowError(DescribeError("REMOVE_DIR_FAILED_NON_EMPTY", GetText()).GetText(), kFunction,
+                       QE_OPERATION_FAILED, 0, "PATH", __LINE__, __TIME__);
         return false;
     }
     for (DynamicPath& file : files)

@@ -2,6 +2,7 @@
 // slashes, the wide long-path form, and environment variables expanded.
 #include "PATH.h"
 
+#include "ErrorCodes.h"
 #include "PathText.h"
 #include "QEException.h"
 
@@ -158,8 +159,8 @@ BstrText PathBase::ConvertForLongPathCalls(const String& path)
     }
     BstrText wide(text.AllocSysString(), false);
     if (!wide.GetBSTR())
-        ThrowError(nullptr, "PathBase::ConvertForLongPathCalls", -17000, 0, "PATH", __LINE__,
-                   __TIME__);
+        ThrowError(nullptr, "PathBase::ConvertForLongPathCalls", QE_OUT_OF_MEMORY, 0, "PATH",
+                   __LINE__, __TIME__);
     return wide;
 }
 

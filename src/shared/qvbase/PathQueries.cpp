@@ -55,8 +55,7 @@ bool ExistsOnDisk(PathBase& copy, bool useLongApi, int type)
     }
     if (type == kPathIsEither)
         return true;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? type == kPathIsDirectory
-                                                   : type == kPathIsFile;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? type == kPathIsDirectory : type == kPathIsFile;
 }
 
 bool IsCompleteAndValid(const PathBase& path)
@@ -94,19 +93,14 @@ FILETIME LastWriteTime(const PathBase& path)
 void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, bool skipLinks)
 {
     out.clear();
-    WIN32_FIND_DATAA found;
-    FindHandle search(FindFirstFileA(pattern, &found));
-    if (!search.IsValid())
-        return;
-    do {
-        if (!found.cFileName[0] || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        if (skipHidden && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
-            continue;
-        if (skipLinks && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
+    path_text::ForEachEntry(pattern, [&](const WIN32_FIND_DATAA& found) {
+        const DWORD attributes = found.dwFileAttributes;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (skipHidden && (attributes & FILE_ATTRIBUTE_HIDDEN)) ||
+            (skipLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)))
+            return;
         out.emplace_back(found.cFileName);
-    } while (FindNextFileA(search.Get(), &found));
+    });
 }
 
 }  // namespace
@@ -188,7 +182,8 @@ bool PathBase::DirectoryExistsLong(bool pathIsDirectory) const
 uint64_t PathBase::GetFileSizeLarge() const
 {
     if (!IsCompleteAndValid(*this))
-        ThrowError(nullptr, "PathBase::GetFileSizeLarge", -17208, 0, "PATH", __LINE__, __TIME__);
+        ThrowError(nullptr, "PathBase::GetFileSizeLarge", QE_FILE_NOT_FOUND, 0, "PATH", __LINE__,
+                   __TIME__);
     FileHandle file(CreateFileA(GetText(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, nullptr));
     if (!file.IsValid())
@@ -205,7 +200,8 @@ uint32_t PathBase::GetFileSizeT() const
 {
     const uint64_t size = GetFileSizeLarge();
     if (size >> 32)
-        ThrowError(nullptr, "PathBase::GetFileSizeT", -17011, 0, "PATH", __LINE__, __TIME__);
+        ThrowError(nullptr, "PathBase::GetFileSizeT", QE_UINT32_OVERFLOW, 0, "PATH", __LINE__,
+                   __TIME__);
     return uint32_t(size);
 }
 
@@ -239,7 +235,8 @@ int PathBase::CompareFileTime(const PathBase& other) const
     for (const PathBase* path : {static_cast<const PathBase*>(this), &other}) {
         if (!path->FileExists())
             ThrowError(path_text::DescribeError("CANT_FIND_FILE", path->GetText()).GetText(),
-                       "PathBase::CompareFileTime", -17208, 0, "PATH", __LINE__, __TIME__);
+                       "PathBase::CompareFileTime", QE_FILE_NOT_FOUND, 0, "PATH", __LINE__,
+                       __TIME__);
     }
     const FILETIME mine = LastWriteTime(*this);
     const FILETIME theirs = LastWriteTime(other);

@@ -100,6 +100,23 @@ private:
 using FileHandle = OwnedHandle<CloseHandle>;
 using FindHandle = OwnedHandle<FindClose>;
 
+// Calls visit with each entry that pattern matches (FindFirstFileA), empty
+// names left out; the search is closed also when visit raises.
+template <typename Visit>
+void ForEachEntry(const char* pattern, Visit visit)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(pattern, &found));
+    if (!search.IsValid())
+        return;
+    do {
+        if (found.cFileName[0])
+            visit(found);
+    } while (FindNextFileA(search.Get(), &found));
+}
+
+// Whether p points into the string's own text (its NUL included).
+bool PointsInto(const String& text, const char* p);
 // Text of the first charCount characters into out.
 void AssignLeading(String& out, const PathChars& chars, int charCount);
 // Cuts the string at character pos.

@@ -2,9 +2,12 @@
 // top level and components, and the separator tidies. Text only.
 #include "PATH.h"
 
+#include "ErrorCodes.h"
 #include "PathText.h"
 #include "QEException.h"
 #include "RSTRING.h"
+
+#include <cstring>
 
 using path_text::PathChars;
 
@@ -12,12 +15,7 @@ namespace {
 
 bool IsInvalidChar(uint16_t ch)
 {
-    switch (ch) {
-    case '<': case '>': case '|': case ':': case '/': case '\\': case '"': case '\r': case '\n':
-        return true;
-    default:
-        return false;
-    }
+    return ch != 0 && ch < 0x80 && std::strchr("<>|:/\\\"\r\n", ch) != nullptr;
 }
 
 // HasOnlyValidPathChars on the characters from..to of chars.
@@ -157,7 +155,8 @@ void PathBase::Validate(bool allowWildcards)
 {
     DynamicString text;
     if (!IsValid(allowWildcards, &text))
-        ThrowError(text.GetText(), "PathBase::Validate", -17204, 0, "PATH", __LINE__, __TIME__);
+        ThrowError(text.GetText(), "PathBase::Validate", QE_INVALID_PATHNAME, 0, "PATH", __LINE__,
+                   __TIME__);
 }
 
 void PathBase::RemoveTrailingSeparator()

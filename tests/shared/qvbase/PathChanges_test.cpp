@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,17 +14,6 @@ namespace {
 
 using PathChanges = PathScratch;
 using Cp932PathChanges = PathScratch;
-
-// Runs operation and returns the exception it raised (code 0 when none).
-QEException Raised(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const QEException& e) {
-        return e;
-    }
-    return QEException(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
-}
 
 // Holds a file open without sharing its deletion.
 class HeldOpen {
@@ -46,21 +34,6 @@ public:
 
 private:
     HANDLE handle_;
-};
-
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::string& folder)
-    {
-        GetCurrentDirectoryA(MAX_PATH, previous_);
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~CurrentFolder() { SetCurrentDirectoryA(previous_); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    char previous_[MAX_PATH] = {};
 };
 
 bool IsFolder(DWORD attributes)
@@ -292,7 +265,8 @@ TEST_F(PathChanges, MoveWithinAndAcrossFileSystems)
     const std::string otherFileSystem = "Z:\\dev\\shm";
     if (!IsFolder(GetFileAttributesA(otherFileSystem.c_str())))
         GTEST_SKIP() << "no " << otherFileSystem;
-    const std::string target = otherFileSystem + "\\tw-move-" + std::to_string(GetCurrentProcessId());
+    const std::string target =
+        otherFileSystem + "\\tw-move-" + std::to_string(GetCurrentProcessId());
     const QEException across =
         Raised([&] { Path(At("into\\b.txt").c_str()).MoveFileTo(Path(target.c_str()), false); });
     const bool moved = GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -372,7 +346,8 @@ TEST_F(PathRemoveDir, KeepReadOnlyLeavesReadOnlyItems)
     const QEException e =
         Raised([&] { Path(At("tree").c_str()).RemoveDir(kKeepReadOnly | kRaiseOnFailure); });
     EXPECT_EQ(e.GetErrorCode(), -17205);
-    EXPECT_EQ(std::string(e.GetDescription()), "Could not delete file '" + At("tree\\read-only.txt") + "'.");
+    EXPECT_EQ(std::string(e.GetDescription()),
+              "Could not delete file '" + At("tree\\read-only.txt") + "'.");
 }
 
 TEST_F(PathRemoveDir, AMissingFolder)
@@ -380,7 +355,8 @@ TEST_F(PathRemoveDir, AMissingFolder)
     EXPECT_TRUE(Path(At("missing").c_str()).RemoveDir(0));
     const QEException e = Raised([&] { Path(At("missing").c_str()).RemoveDir(kRaiseOnFailure); });
     EXPECT_EQ(e.GetErrorCode(), Win32ErrorToErrorCode(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(std::string(e.GetDescription()), "Could not remove directory '" + At("missing") + "'.");
+    EXPECT_EQ(std::string(e.GetDescription()),
+              "Could not remove directory '" + At("missing") + "'.");
 }
 
 TEST_F(PathRemoveDir, AnEmptyOrRelativePathDeletesNothing)
@@ -424,7 +400,8 @@ TEST_F(Cp932PathChanges, FoldersWithTrailByte5CInTheirNames)
     // "\x83\x5C" is one character (U+30BD) whose trail byte is '\'.
     Path path(At("\x83\x5C\\\x83\x5C\x83\x5C\\f.txt").c_str());
     path.MakeAllDirectoriesInPathName(false);
-    EXPECT_TRUE(IsFolder(GetFileAttributesW((LongPathForm(root_) + L"\\\u30BD\\\u30BD\u30BD").c_str())));
+    EXPECT_TRUE(
+        IsFolder(GetFileAttributesW((LongPathForm(root_) + L"\\\u30BD\\\u30BD\u30BD").c_str())));
     EXPECT_FALSE(Exists("\x83"));
     WriteFile("\x83\x5C\\\x83\x5C\x83\x5C\\f.txt");
     EXPECT_TRUE(path.FileExists());
@@ -438,15 +415,21 @@ TEST_F(Cp932PathChanges, AnItemPast260BytesIsNeverCutToAnotherName)
     // 260 bytes it would lose that character and name its 259-byte sibling.
     const int folderLength = int(At("f").size());
     const std::string stem = std::string(size_t(259 - folderLength - 1), 's');
-    WriteFile("f\\" + stem);                    // the sibling: 259 bytes
-    WriteFile("f\\" + stem + "\x83\x5C" "x");   // 262 bytes
+    WriteFile("f\\" + stem);  // the sibling: 259 bytes
+    WriteFile("f\\" + stem +
+              "\x83\x5C"
+              "x");  // 262 bytes
     ASSERT_EQ(At("f\\" + stem).size(), 259u);
     Path folder(At("f").c_str());
     const QEException e = Raised([&] { folder.RemoveDir(kRaiseOnFailure); });
     EXPECT_EQ(std::string(e.GetDescription()), "Could not remove directory '" + At("f") + "'.");
-    EXPECT_TRUE(Exists("f\\" + stem + "\x83\x5C" "x"));
+    EXPECT_TRUE(Exists("f\\" + stem +
+                       "\x83\x5C"
+                       "x"));
     EXPECT_FALSE(Exists("f\\" + stem));
     WriteFile("f\\" + stem);
     EXPECT_TRUE(folder.RemoveDir(0));
-    EXPECT_TRUE(Exists("f\\" + stem + "\x83\x5C" "x"));
+    EXPECT_TRUE(Exists("f\\" + stem +
+                       "\x83\x5C"
+                       "x"));
 }

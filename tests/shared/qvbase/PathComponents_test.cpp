@@ -68,8 +68,8 @@ template <typename Edit>
 void ExpectEdits(const EditRow* begin, const EditRow* end, Edit edit)
 {
     for (const EditRow* row = begin; row != end; ++row) {
-        SCOPED_TRACE(testing::Message() << '"' << row->text << "\" with \"" << row->argument
-                                        << '"');
+        SCOPED_TRACE(testing::Message()
+                     << '"' << row->text << "\" with \"" << row->argument << '"');
         Path path;
         path = row->text;
         edit(path, row->argument);
@@ -228,16 +228,24 @@ TEST(PathComponents, SettingPartsOfTheText)
 TEST(PathComponents, RemovingComponents)
 {
     const EditRow lastComponent[] = {
-        {"C:\\a\\b", "", "C:\\a\\"},   {"C:\\a\\b\\", "", "C:\\a\\"}, {"C:\\", "", "C:\\"},
-        {"\\", "", "\\"},              {"name", "", ""},              {"C:", "", "C:"},
+        {"C:\\a\\b", "", "C:\\a\\"},
+        {"C:\\a\\b\\", "", "C:\\a\\"},
+        {"C:\\", "", "C:\\"},
+        {"\\", "", "\\"},
+        {"name", "", ""},
+        {"C:", "", "C:"},
         {"\\\\srv\\sh", "", "\\\\srv\\"},
     };
     ExpectEdits(std::begin(lastComponent), std::end(lastComponent),
                 [](PathBase& p, const char*) { p.RemoveLastComponent(); });
 
     const EditRow fileName[] = {
-        {"C:\\a\\b.txt", "", "C:\\a"}, {"C:\\a\\", "", "C:\\a"}, {"C:\\b.txt", "", "C:\\"},
-        {"\\b", "", "\\"},             {"C:b", "", "C:"},        {"", "", ""},
+        {"C:\\a\\b.txt", "", "C:\\a"},
+        {"C:\\a\\", "", "C:\\a"},
+        {"C:\\b.txt", "", "C:\\"},
+        {"\\b", "", "\\"},
+        {"C:b", "", "C:"},
+        {"", "", ""},
     };
     ExpectEdits(std::begin(fileName), std::end(fileName),
                 [](PathBase& p, const char*) { p.RemoveFileName(); });
@@ -319,8 +327,8 @@ TEST_F(Cp932PathComponents, TrailByte5CIsNeverASeparator)
 {
     // "\x83\x5C" is one character whose trail byte is '\'.
     const PartsRow rows[] = {
-        {"C:\\\x83\x5C\\n\x83\x5C.t\x83\x5C", "n\x83\x5C.t\x83\x5C", "n\x83\x5C", "t\x83\x5C",
-         true, "C:\\\x83\x5C"},
+        {"C:\\\x83\x5C\\n\x83\x5C.t\x83\x5C", "n\x83\x5C.t\x83\x5C", "n\x83\x5C", "t\x83\x5C", true,
+         "C:\\\x83\x5C"},
         {"C:\\d\x83\x5C", "d\x83\x5C", "d\x83\x5C", "", false, "C:\\"},
         {"\x83\x5C", "\x83\x5C", "\x83\x5C", "", false, ""},
     };

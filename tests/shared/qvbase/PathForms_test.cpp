@@ -70,7 +70,8 @@ TEST(PathForms, AbbreviationKeepsTheTopLevelAndTheTrailingComponentsThatFit)
         {"C:\\a\\b\\c\\d\\name.txt", 15, "name.txt"},  // C:\...\name.txt would be 15
         {"C:\\a\\b\\c\\d\\name.txt", 16, "C:\\...\\name.txt"},
         {"C:\\a\\b\\c\\d\\name.txt", 17, "C:\\...\\d\\name.txt"},
-        {"C:\\Program Files\\Vendor\\Product\\bin\\tool.exe", 30, "C:\\...\\Product\\bin\\tool.exe"},
+        {"C:\\Program Files\\Vendor\\Product\\bin\\tool.exe", 30,
+         "C:\\...\\Product\\bin\\tool.exe"},
         {"C:\\Program Files\\Vendor\\Product\\bin\\tool.exe", 15, "tool.exe"},
         {"C:\\aaa\\bbb\\", 8, "C:\\...\\"},  // a folder form may keep no component
         {"C:\\aaa\\bbb\\", 10, "C:\\...\\"},
@@ -172,9 +173,14 @@ TEST(PathForms, ForwardSlashForm)
         const char* expected;
     };
     const Row rows[] = {
-        {"C:\\dir\\a", "/C/dir/a"}, {"C:\\", "/C/"},           {"\\\\server\\share\\a", "//server/share/a"},
-        {"\\a", "/a"},              {"C:", ""},                 {"rel\\x", ""},
-        {"", ""},                   {"C:x", ""},
+        {"C:\\dir\\a", "/C/dir/a"},
+        {"C:\\", "/C/"},
+        {"\\\\server\\share\\a", "//server/share/a"},
+        {"\\a", "/a"},
+        {"C:", ""},
+        {"rel\\x", ""},
+        {"", ""},
+        {"C:x", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

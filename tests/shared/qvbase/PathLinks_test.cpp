@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "PATH.h"
+#include "PathScratch.h"
 #include "QEException.h"
 #include "WinSys.h"
 
@@ -34,16 +35,6 @@ std::string Read(const std::string& path)
     ReadFile(file, buffer, sizeof buffer, &read, nullptr);
     CloseHandle(file);
     return std::string(buffer, read);
-}
-
-QEException Raised(void (*operation)())
-{
-    try {
-        operation();
-    } catch (const QEException& e) {
-        return e;
-    }
-    return QEException(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
 }
 
 std::vector<std::string> g_candidates;
@@ -82,7 +73,8 @@ TEST_F(PathLinks, RemoveDirNeverTouchesWhatALinkPointsTo)
     }
     EXPECT_TRUE(Path(Links("removal").c_str()).RemoveDir(0));
 
-    const QEException top = Raised([] { Path(Links("top-link").c_str()).RemoveDir(kRaiseOnFailure); });
+    const QEException top =
+        Raised([] { Path(Links("top-link").c_str()).RemoveDir(kRaiseOnFailure); });
     if (Exists(Links("top-link"))) {
         EXPECT_EQ(std::string(top.GetDescription()),
                   "Could not remove directory '" + Links("top-link") + "'.");

@@ -14,22 +14,6 @@ namespace {
 
 using PathQueries = PathScratch;
 
-// Makes the current folder the scratch folder for one test.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::string& folder)
-    {
-        GetCurrentDirectoryA(MAX_PATH, previous_);
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~CurrentFolder() { SetCurrentDirectoryA(previous_); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    char previous_[MAX_PATH] = {};
-};
-
 void SetTimes(const std::string& path, ULONGLONG creation, ULONGLONG access, ULONGLONG write)
 {
     auto toFileTime = [](ULONGLONG value) {
@@ -107,7 +91,7 @@ TEST_F(PathQueries, ExistenceByType)
         {At("missing\\deeper"), kPathIsEither, false},
         {At("fi*.txt"), kPathIsEither, false},  // invalid, never exists
         {"C:\\", kPathIsDirectory, true},
-        {"C:", kPathIsDirectory, false},  // as assigned: not complete
+        {"C:", kPathIsDirectory, false},      // as assigned: not complete
         {"folder", kPathIsDirectory, false},  // relative, though it is here
         {"", kPathIsEither, false},
     };
@@ -213,7 +197,8 @@ TEST_F(PathQueries, Sizes)
         }
     }
 
-    for (const std::string& text : {At("missing.txt"), At("in*valid"), std::string("relative.txt")}) {
+    for (const std::string& text :
+         {At("missing.txt"), At("in*valid"), std::string("relative.txt")}) {
         SCOPED_TRACE(text);
         try {
             Path(text.c_str()).GetFileSizeLarge();
@@ -346,9 +331,9 @@ TEST_F(PathQueries, FindFileSkipsHiddenFoldersAndResolvesDots)
     EXPECT_TRUE(top.FindFile(Path("only.txt"), kPathIsFile, true, &found, false, nullptr));
     EXPECT_EQ(std::string(found.GetText()), At("hidden\\only.txt"));
 
-    EXPECT_TRUE(Path(At("hidden\\..").c_str())
-                    .FindFile(Path("hidden\\.\\only.txt"), kPathIsFile, false, &found, false,
-                              nullptr));
+    EXPECT_TRUE(
+        Path(At("hidden\\..").c_str())
+            .FindFile(Path("hidden\\.\\only.txt"), kPathIsFile, false, &found, false, nullptr));
     EXPECT_EQ(std::string(found.GetText()), At("hidden\\only.txt"));
 
     std::vector<Path> names{Path("stale")};
@@ -394,7 +379,8 @@ TEST_F(PathQueries, SameFileThroughShortAndLongForms)
     const std::string shortFile = shortForm("long file name.txt");
     ASSERT_NE(shortFile, At("long file name.txt"));
     EXPECT_TRUE(Path(shortFile.c_str()).IsSameFileAs(At("long file name.txt").c_str(), false));
-    EXPECT_TRUE(Path(At("LONG FILE NAME.TXT").c_str()).IsSameFileAs(Path(shortFile.c_str()), false));
+    EXPECT_TRUE(
+        Path(At("LONG FILE NAME.TXT").c_str()).IsSameFileAs(Path(shortFile.c_str()), false));
     EXPECT_FALSE(Path(shortFile.c_str()).IsSameFileAs(At("lib\\longlibrary.gxk").c_str(), true));
 
     // Missing files are the same only when their texts are.

@@ -77,8 +77,8 @@ TEST(PathRelations, LongDynamicPathsAreNeverCutOnTheWay)
     EXPECT_EQ(std::string(path.GetText()), kLongFolder + "\\y");
 
     DynamicPath head;
-    EXPECT_TRUE(DynamicPath((kLongFolder + "\\b\\c").c_str())
-                    .StripMatchingTail(Path("b\\c"), head));
+    EXPECT_TRUE(
+        DynamicPath((kLongFolder + "\\b\\c").c_str()).StripMatchingTail(Path("b\\c"), head));
     EXPECT_EQ(std::string(head.GetText()), kLongFolder);
 
     DynamicPath ancestor(kLongFolder.c_str());
@@ -197,9 +197,9 @@ TEST(PathRelations, TrailingParts)
         bool expected;
     };
     const Row rows[] = {
-        {"b\\c", "C:\\a\\b\\c", true},   {"c", "C:\\a\\b\\c", true},
-        {"B\\c", "C:\\a\\b\\c", true},   {"a\\c", "C:\\a\\b\\c", false},
-        {"b\\c\\", "C:\\a\\b\\c", false}, {"b\\c", "C:\\a\\b\\c\\", false},
+        {"b\\c", "C:\\a\\b\\c", true},      {"c", "C:\\a\\b\\c", true},
+        {"B\\c", "C:\\a\\b\\c", true},      {"a\\c", "C:\\a\\b\\c", false},
+        {"b\\c\\", "C:\\a\\b\\c", false},   {"b\\c", "C:\\a\\b\\c\\", false},
         {"C:\\b\\c", "C:\\a\\b\\c", false}, {"b\\c", "a\\b\\c", false},
         {"c:", "C:\\a\\c:", false},
     };

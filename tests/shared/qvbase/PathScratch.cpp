@@ -138,3 +138,24 @@ std::string PathScratch::ReadFile(const std::string& relative) const
     CloseHandle(file);
     return content;
 }
+
+QEException Raised(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const QEException& e) {
+        return e;
+    }
+    return QEException(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
+}
+
+CurrentFolder::CurrentFolder(const std::string& folder)
+{
+    GetCurrentDirectoryA(MAX_PATH, previous_);
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+CurrentFolder::~CurrentFolder()
+{
+    SetCurrentDirectoryA(previous_);
+}

@@ -4,10 +4,12 @@
 // too). TearDown proves that nothing is left behind.
 #pragma once
 
+#include "QEException.h"
 #include "WinSys.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 class PathScratch : public ::testing::Test {
@@ -22,7 +24,10 @@ protected:
     void MakeFolder(const std::string& relative) const;
     void AddAttributes(const std::string& relative, DWORD attributes) const;
     DWORD Attributes(const std::string& relative) const;  // INVALID_FILE_ATTRIBUTES when missing
-    bool Exists(const std::string& relative) const { return Attributes(relative) != INVALID_FILE_ATTRIBUTES; }
+    bool Exists(const std::string& relative) const
+    {
+        return Attributes(relative) != INVALID_FILE_ATTRIBUTES;
+    }
     std::string ReadFile(const std::string& relative) const;
 
     std::string root_;
@@ -33,3 +38,18 @@ std::wstring LongPathForm(const std::string& path);
 // Removes a tree with the wide functions, read-only items included; true
 // when it is gone.
 bool RemoveTreeLong(const std::string& path);
+
+// The exception operation raised; one with code 0 when it raised none.
+QEException Raised(const std::function<void()>& operation);
+
+// Makes folder the current folder until the object goes.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    char previous_[MAX_PATH] = {};
+};

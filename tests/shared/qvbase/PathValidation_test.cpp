@@ -174,10 +174,18 @@ TEST(PathValidation, TopLevelAndComponentSteps)
         int topLevel;
     };
     const Row rows[] = {
-        {"C:", 2},           {"C:\\", 3},        {"C:\\dir\\x", 3},     {"C:x", 3},
-        {"\\dir\\x", 1},     {"dir\\x", 4},      {"dir", 3},            {"", 0},
-        {"\\\\server\\share\\x", 15},            {"\\\\server\\share", 14},
-        {"\\\\server\\", 9}, {"\\\\\\share", 8},
+        {"C:", 2},
+        {"C:\\", 3},
+        {"C:\\dir\\x", 3},
+        {"C:x", 3},
+        {"\\dir\\x", 1},
+        {"dir\\x", 4},
+        {"dir", 3},
+        {"", 0},
+        {"\\\\server\\share\\x", 15},
+        {"\\\\server\\share", 14},
+        {"\\\\server\\", 9},
+        {"\\\\\\share", 8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -262,7 +270,7 @@ TEST(PathValidation, ExportAnswersInProcess)
     auto isValidPath = reinterpret_cast<IsValidPathFunction>(reinterpret_cast<void*>(byName));
 
     const std::string longest = "C:\\" + std::string(256, 'a');  // 259 bytes
-    const std::string tooLong = longest + "b";                    // 260 bytes
+    const std::string tooLong = longest + "b";                   // 260 bytes
     struct Row {
         const char* text;
         BOOL allowWildcards;
@@ -282,8 +290,8 @@ TEST(PathValidation, ExportAnswersInProcess)
         {"\\\\server", FALSE, FALSE},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << (row.text ? row.text : "(null)") << ' '
-                                        << row.allowWildcards);
+        SCOPED_TRACE(testing::Message()
+                     << (row.text ? row.text : "(null)") << ' ' << row.allowWildcards);
         EXPECT_EQ(isValidPath(row.text, row.allowWildcards), row.expected);
     }
 }
