@@ -170,14 +170,30 @@ void DirectoryGetter::GetDevBuildSibling(Path& out, const char* name)
     engine.GetCanonicalForm(out);
 }
 
+void DirectoryGetter::FillDataFolder(Path& cache, const char* devBuildName, int csidl,
+                                     const char* versionName)
+{
+    if (!cache.IsEmpty())
+        return;
+    if (IsDevBuild())
+        GetDevBuildSibling(cache, devBuildName);
+    else
+        GetQuorvalisFolderPath(cache, csidl, versionName);
+}
+
+void DirectoryGetter::FillConfigFolder(Path& cache, const char* versionName)
+{
+    Path data;
+    GetCommonAppDataDirectory(data, versionName);
+    if (!data.IsEmpty()) {
+        data.AppendComponent("Cfg\\");
+        data.GetCanonicalForm(cache);
+    }
+}
+
 void DirectoryGetter::GetDefaultPublicDirectory(Path& out, const char* versionName)
 {
-    if (defaultPublicFolder_.IsEmpty()) {
-        if (IsDevBuild())
-            GetDevBuildSibling(defaultPublicFolder_, "QuorvalisPublic");
-        else
-            GetQuorvalisFolderPath(defaultPublicFolder_, CSIDL_COMMON_DOCUMENTS, versionName);
-    }
+    FillDataFolder(defaultPublicFolder_, "QuorvalisPublic", CSIDL_COMMON_DOCUMENTS, versionName);
     out = defaultPublicFolder_;
 }
 
@@ -203,12 +219,7 @@ void DirectoryGetter::GetGlobalConfigDirectory(Path& out, const char* versionNam
                                                const char* registryVersion, REGSAM registryView)
 {
     if (configFolder_.IsEmpty()) {
-        Path data;
-        GetCommonAppDataDirectory(data, versionName);
-        if (!data.IsEmpty()) {
-            data.AppendComponent("Cfg\\");
-            data.GetCanonicalForm(configFolder_);
-        }
+        FillConfigFolder(configFolder_, versionName);
         ReadOverride(registryVersion, "CfgLocation", registryView, configFolder_);
         if (configFolder_.IsEmpty()) {
             out = configFolder_;
@@ -222,36 +233,20 @@ void DirectoryGetter::GetGlobalConfigDirectory(Path& out, const char* versionNam
 
 void DirectoryGetter::GetDefaultConfigDirectory(Path& out, const char* versionName)
 {
-    if (defaultConfigFolder_.IsEmpty()) {
-        Path data;
-        GetCommonAppDataDirectory(data, versionName);
-        if (!data.IsEmpty()) {
-            data.AppendComponent("Cfg\\");
-            data.GetCanonicalForm(defaultConfigFolder_);
-        }
-    }
+    if (defaultConfigFolder_.IsEmpty())
+        FillConfigFolder(defaultConfigFolder_, versionName);
     out = defaultConfigFolder_;
 }
 
 void DirectoryGetter::GetCommonAppDataDirectory(Path& out, const char* versionName)
 {
-    if (commonAppDataFolder_.IsEmpty()) {
-        if (IsDevBuild())
-            GetDevBuildSibling(commonAppDataFolder_, "CommonAppData");
-        else
-            GetQuorvalisFolderPath(commonAppDataFolder_, CSIDL_COMMON_APPDATA, versionName);
-    }
+    FillDataFolder(commonAppDataFolder_, "CommonAppData", CSIDL_COMMON_APPDATA, versionName);
     out = commonAppDataFolder_;
 }
 
 void DirectoryGetter::GetLocalAppDataDirectory(Path& out, const char* versionName)
 {
-    if (localAppDataFolder_.IsEmpty()) {
-        if (IsDevBuild())
-            GetDevBuildSibling(localAppDataFolder_, "LocalAppData");
-        else
-            GetQuorvalisFolderPath(localAppDataFolder_, CSIDL_LOCAL_APPDATA, versionName);
-    }
+    FillDataFolder(localAppDataFolder_, "LocalAppData", CSIDL_LOCAL_APPDATA, versionName);
     out = localAppDataFolder_;
 }
 

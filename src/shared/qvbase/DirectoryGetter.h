@@ -64,6 +64,12 @@ public:
 private:
     // The engine folder with its last component replaced by name.
     void GetDevBuildSibling(Path& out, const char* name);
+    // An empty cache gets the development build's sibling folder, or the
+    // shell folder's product folder.
+    void FillDataFolder(Path& cache, const char* devBuildName, int csidl, const char* versionName);
+    // cache = the common application-data folder with "Cfg" appended (empty
+    // when that folder is).
+    void FillConfigFolder(Path& cache, const char* versionName);
 
     Path engineFolder_;
     Path configFolder_;
