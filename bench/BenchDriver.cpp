@@ -1,6 +1,7 @@
 // Times the runner side by side with its baselines, in one run on one Wine
 // prefix: 5 repetitions each, medians, ratios.
 //   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder>
+#include "BenchClock.h"
 #include "WinSys.h"
 
 #include <algorithm>
@@ -12,18 +13,6 @@ namespace {
 
 const int kRepetitions = 5;
 const int kCommands = 50;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Runs the command line to its end; returns the seconds it took, or -1.
 double Time(const std::string& commandLine)

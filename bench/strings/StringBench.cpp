@@ -1,6 +1,7 @@
 // The foundation's strings against std::string, measured side by side in one
 // run: whole-word case-insensitive replace-all on a command line, and copying
 // a 1 MiB text. Prints the times and their ratios.
+#include "BenchClock.h"
 #include "WinSys.h"
 #include "qestring.h"
 
@@ -18,18 +19,6 @@ const char kCommandLine[] =
     "TEMPFOLDER=<temp>\\x <TempDir> REBOOT=ReallySuppress";
 const char kMacro[] = "<Temp>";
 const char kTempFolder[] = "C:\\Users\\ADMINI~1\\AppData\\Local\\Temp";
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 bool IsWordByte(char c)
 {
