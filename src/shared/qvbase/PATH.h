@@ -221,7 +221,9 @@ public:
     // "already exists" but is neither, else the mapped error.
     virtual void MakeAllDirectoriesInPathName(bool lastIsDirectory);
     virtual void MakeAllDirectoriesInPathNameLong(bool lastIsDirectory);
-    // Into an existing folder under the same file name, else to destination.
+    // Into an existing folder under the same file name, else to destination;
+    // the whole target text is used, also past 260 characters. Raises the
+    // mapped error ("Could not copy '<this>' to '<target>'.", and so for a move).
     virtual void CopyFileTo(const PathBase& destination, bool overwrite) const;
     virtual void MoveFileTo(const PathBase& destination, bool overwrite) const;
     // -1, 0 or 1 as this file was last written before, with or after other.
@@ -237,7 +239,12 @@ public:
     virtual void ExpandEnvironmentVariables(bool onlyIfExists);
     // Removes this folder and everything below it; folder links are removed,
     // never entered. Without kRaiseOnFailure failures are passed over and the
-    // result is true; an incomplete or invalid path deletes nothing.
+    // result is true. An incomplete or invalid path deletes nothing (true, or
+    // -17204 with kRaiseOnFailure). kRefuseNonEmpty or kRaiseIfNonEmpty: a
+    // folder that is not empty gives false (with both kRaiseIfNonEmpty and
+    // kRaiseOnFailure -17500) and nothing is deleted. With kRaiseOnFailure a
+    // file raises as DeleteFileIfExists does, a folder the mapped error with
+    // "Could not remove directory '<this folder>'.".
     virtual bool RemoveDir(int flags);
 
     // --- Non-virtual members ---
