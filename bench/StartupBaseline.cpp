@@ -3,7 +3,9 @@
 #include "WinSys.h"
 
 #include <commctrl.h>
+#include <msi.h>
 #include <oleauto.h>
+#include <shlobj.h>
 
 // Read at run time, so the compiler keeps every import.
 const void* g_imports[] = {
@@ -13,6 +15,9 @@ const void* g_imports[] = {
     reinterpret_cast<const void*>(&MessageBoxExA),
     reinterpret_cast<const void*>(&CreateMutexA),
     reinterpret_cast<const void*>(&SysAllocString),
+    reinterpret_cast<const void*>(&MsiOpenPackageA),
+    reinterpret_cast<const void*>(&SHGetFolderPathA),
+    reinterpret_cast<const void*>(&CreateCompatibleDC),
 };
 volatile const void* g_sink;
 
