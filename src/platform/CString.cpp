@@ -282,9 +282,7 @@ CString& CString::Trim()
 
 CString& CString::TrimLeft()
 {
-    int pos = 0;
-    while (pos < m_length && mbcs::IsSpaceAt(m_data + pos))
-        pos += mbcs::CharLength(m_data + pos);
+    int pos = m_data ? mbcs::SkipSpace(m_data, m_length, 0) : 0;
     if (pos > 0) {
         std::memmove(m_data, m_data + pos, m_length - pos + 1);
         m_length -= pos;

@@ -31,6 +31,14 @@ bool IsSpaceAt(const char* p)
     return std::iswspace(wide[0]) != 0;
 }
 
+int SkipSpace(const char* text, int len, int from)
+{
+    int pos = from;
+    while (pos < len && IsSpaceAt(text + pos))
+        pos += CharLength(text + pos);
+    return pos;
+}
+
 int CutPoint(const char* text, int len, int maxBytes)
 {
     if (len <= maxBytes)

@@ -13,6 +13,10 @@ int CharLength(const char* p);
 // space characters such as the ideographic space.
 bool IsSpaceAt(const char* p);
 
+// The first offset at or after from (a character boundary) that is not white
+// space, or len.
+int SkipSpace(const char* text, int len, int from);
+
 // Largest length <= maxBytes at which text (of length len) may be cut without
 // splitting a double-byte character.
 int CutPoint(const char* text, int len, int maxBytes);

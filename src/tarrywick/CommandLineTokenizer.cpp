@@ -4,32 +4,16 @@
 
 #include <climits>
 
-namespace {
-
-// Offset of the first c at a character boundary at or after from, or -1.
-int FindChar(const CString& text, char c, int from)
-{
-    const char* s = text.GetString();
-    int length = text.GetLength();
-    for (int pos = from; pos < length; pos += mbcs::CharLength(s + pos)) {
-        if (s[pos] == c)
-            return pos;
-    }
-    return -1;
-}
-
-}  // namespace
-
 CString CommandLineTokenizer::GetField(int n) const
 {
     if (n < 0)
         return CString();
-    int open = FindChar(m_text, '|', 0);
+    int open = m_text.Find('|', 0);
     for (int i = 0; i < n && open >= 0; ++i)
-        open = FindChar(m_text, '|', open + 1);
+        open = m_text.Find('|', open + 1);
     if (open < 0)
         return CString();
-    int close = FindChar(m_text, '|', open + 1);
+    int close = m_text.Find('|', open + 1);
     if (close < 0)
         return CString();
     return m_text.Mid(open + 1, close - open - 1);
@@ -37,11 +21,7 @@ CString CommandLineTokenizer::GetField(int n) const
 
 int CommandLineTokenizer::SkipSpace(int from) const
 {
-    const char* s = m_text.GetString();
-    int pos = from;
-    while (pos < m_text.GetLength() && mbcs::IsSpaceAt(s + pos))
-        pos += mbcs::CharLength(s + pos);
-    return pos;
+    return mbcs::SkipSpace(m_text.GetString(), m_text.GetLength(), from);
 }
 
 int CommandLineTokenizer::GetNextInteger(bool& found)
@@ -90,7 +70,7 @@ CString CommandLineTokenizer::GetNextToken()
         return CString();
     }
     if (m_text[start] == '"') {
-        int close = FindChar(m_text, '"', start + 1);
+        int close = m_text.Find('"', start + 1);
         if (close < 0) {
             m_position = length;
             return m_text.Mid(start + 1);
@@ -98,7 +78,7 @@ CString CommandLineTokenizer::GetNextToken()
         m_position = close + 1;
         return m_text.Mid(start + 1, close - start - 1);
     }
-    int blank = FindChar(m_text, ' ', start);
+    int blank = m_text.Find(' ', start);
     if (blank < 0) {
         m_position = length;
         return m_text.Mid(start);

@@ -53,9 +53,7 @@ void QuoteFoundProgram(CString& command, const CString& found)
     if (found.IsEmpty() || found.Find(' ') < 0)
         return;
     const char* text = command.GetString();
-    int start = 0;
-    while (start < command.GetLength() && mbcs::IsSpaceAt(text + start))
-        start += mbcs::CharLength(text + start);
+    int start = mbcs::SkipSpace(text, command.GetLength(), 0);
     int end = start + found.GetLength();
     if (end > command.GetLength() || command.Mid(start, found.GetLength()) != found)
         return;
