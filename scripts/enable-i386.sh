@@ -14,15 +14,42 @@ if "$probe" --version >/dev/null 2>&1; then
     exit 0
 fi
 
+# The first URI of the configured apt sources (one-line or deb822 form) that
+# serves the suite $1 itself.
+debian_mirror() {
+    {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -r "$f" ] || continue
+        awk -v suite="$1" '$1 == "deb" {
+            i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+            if ($(i + 1) == suite) { print $i; exit } }' "$f"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -r "$f" ] || continue
+        awk -v suite="$1" '
+            function flush() { if (deb && uri != "" && has) { print uri; found = 1; exit } deb = 0; uri = ""; has = 0 }
+            /^[ \t]*$/ { flush(); next }
+            /^Types:/ { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+            /^URIs:/ { uri = $2 }
+            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) has = 1 }
+            END { if (!found) flush() }' "$f"
+    done
+    } | head -n 1
+}
+
 qemu=/usr/bin/qemu-i386-static
 qemu_major() { "$qemu" --version 2>/dev/null | sed -n 's/.*version \([0-9]*\)\..*/\1/p'; }
 if [ ! -x "$qemu" ] || [ "$(qemu_major)" -lt 10 ]; then
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     list=/etc/apt/sources.list.d/tarrywick-backports.sources
     if ! grep -rqs "${codename}-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        # The backports suite comes from the mirror the machine's own sources
+        # already use for its release.
+        mirror=$(debian_mirror "$codename")
+        [ -n "$mirror" ] || { echo "enable-i386: no configured Debian source serves $codename" >&2; exit 1; }
         $SUDO sh -c "cat > $list" <<SOURCES
 Types: deb
-URIs: http://deb.debian.org/debian
+URIs: $mirror
 Suites: ${codename}-backports
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg

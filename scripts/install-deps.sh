@@ -2,8 +2,9 @@
 # Installs what the build and the tests need: the i686 MinGW-w64 cross
 # compiler, CMake and Ninja, zlib for MinGW, GoogleTest sources, 32-bit Wine,
 # Xvfb and the ja_JP.UTF-8 locale. Safe to run again: only what is missing is
-# installed. Where this machine cannot run 32-bit x86 programs itself, 32-bit
-# programs are run through QEMU's user-mode emulator instead.
+# installed, and the package lists are refreshed only then. Where this machine
+# cannot run 32-bit x86 programs itself, 32-bit programs are run through QEMU's
+# user-mode emulator instead.
 set -eu
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -13,11 +14,6 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-fi
-$SUDO apt-get update -q
-
 PKGS="cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix \
 binutils-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest \
 wine wine32:i386 xvfb xauth x11-apps imagemagick locales python3"
@@ -26,6 +22,10 @@ for p in $PKGS; do
     installed "$p" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+    fi
+    $SUDO apt-get update -q
     $SUDO apt-get install -y -q --no-install-recommends $missing
 fi
 
