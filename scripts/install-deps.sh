@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the tests need: the i686 MinGW-w64 cross
-# compiler, CMake and Ninja, zlib for MinGW, GoogleTest sources, 32-bit Wine,
-# Xvfb and the ja_JP.UTF-8 locale. Safe to run again: only what is missing is
+# compiler, CMake and Ninja, zlib for MinGW, GoogleTest sources, 32-bit Wine
+# and its fonts, Xvfb and the ja_JP.UTF-8 locale. Safe to run again: only what is missing is
 # installed, and the package lists are refreshed only then. Where this machine
 # cannot run 32-bit x86 programs itself, 32-bit programs are run through QEMU's
 # user-mode emulator instead.
@@ -16,7 +16,7 @@ installed() {
 
 PKGS="cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix \
 binutils-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest \
-wine wine32:i386 xvfb xauth x11-apps imagemagick locales python3"
+wine wine32:i386 fonts-wine xvfb xauth x11-apps imagemagick locales python3"
 missing=
 for p in $PKGS; do
     installed "$p" || missing="$missing $p"

@@ -1,7 +1,8 @@
 // Drives the sample chain: starts a stand-in parent installer, starts the
 // launcher as an installer would, waits for the runner's "Command Progress"
-// window to finish, prints its log, signals that a screenshot can be taken and
-// presses OK once told to.
+// window to finish, prints its log, signals that a screenshot can be taken
+// (the ready file holds the window's screen rectangle: left top width height)
+// and presses OK once told to.
 //   demo-driver <duvir.exe> <deployment folder> <ready file> <go file>
 #include "WinSys.h"
 
@@ -95,8 +96,16 @@ int main(int argc, char** argv)
     DWORD runnerId = 0;
     GetWindowThreadProcessId(g_window, &runnerId);
     HANDLE runner = OpenProcess(SYNCHRONIZE, FALSE, runnerId);
-    HANDLE ready = CreateFileA(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    CloseHandle(ready);
+    RECT frame = {};
+    GetWindowRect(g_window, &frame);
+    // Written whole under another name first: the ready file's existence is the signal.
+    std::string pending = std::string(argv[3]) + ".tmp";
+    if (FILE* ready = std::fopen(pending.c_str(), "w")) {
+        std::fprintf(ready, "%ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
+                     frame.bottom - frame.top);
+        std::fclose(ready);
+        MoveFileExA(pending.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING);
+    }
     if (!WaitFor(&Exists, argv[4], 60000))
         std::fprintf(stderr, "demo: no screenshot signal; closing anyway\n");
     PostMessageA(g_window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
