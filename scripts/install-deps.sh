@@ -1,10 +1,10 @@
 #!/bin/sh
 # Installs what the build and the tests need: the i686 MinGW-w64 cross
 # compiler, CMake and Ninja, zlib for MinGW, GoogleTest sources, 32-bit Wine
-# and its fonts, Xvfb and the ja_JP.UTF-8 locale. Safe to run again: only what is missing is
-# installed, and the package lists are refreshed only then. Where this machine
-# cannot run 32-bit x86 programs itself, 32-bit programs are run through QEMU's
-# user-mode emulator instead.
+# and its fonts, Xvfb and the ja_JP.UTF-8 locale. Safe to run again: only what
+# is missing is installed, and the package lists are refreshed only then. Where
+# this machine cannot run 32-bit x86 programs itself, 32-bit programs are run
+# through QEMU's user-mode emulator instead.
 set -eu
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
