@@ -249,8 +249,9 @@ bool PathBase::FindFile(const PathBase& name, int type, bool recurse, PathBase* 
     path_text::PathOfKind candidateHolder(*this);
     PathBase& candidate = candidateHolder.Get();
     candidate = *this;
-    candidate.AppendComponent(name.GetText());
-    bool ok = candidate.Exists(type);
+    // A candidate cut to a Path's 260 bytes would name another item (at a
+    // folder of exactly 260 bytes, the folder itself).
+    bool ok = path_text::AppendWhole(candidate, name.GetText()) && candidate.Exists(type);
     if (ok) {
         // found is written before the filter is asked.
         if (found) {
@@ -258,9 +259,11 @@ bool PathBase::FindFile(const PathBase& name, int type, bool recurse, PathBase* 
             found->ResolveDotComponents();
         }
         if (filter && filter->expected && !filter->expected->IsEmpty()) {
+            // The filter sees a Path: a longer candidate cannot be shown to it.
             const Path copy(candidate);
             DynamicString text;
-            filter->describe(copy, text);
+            if (copy.GetPathString().GetLength() == candidate.GetPathString().GetLength())
+                filter->describe(copy, text);
             ok = text.Compare(*filter->expected, true) == 0;
         }
     }
@@ -275,7 +278,10 @@ bool PathBase::FindFileInSubdirectories(const PathBase& name, int type, PathBase
     path_text::PathOfKind patternHolder(*this);
     PathBase& pattern = patternHolder.Get();
     pattern = *this;
-    pattern.AppendComponent("*");
+    // Cut back to this folder's own text the pattern would list the folder
+    // itself, and the search would never end.
+    if (!path_text::AppendWhole(pattern, "*"))
+        return false;
     std::vector<Path> names;
     ListFolders(pattern.GetText(), names, skipHidden, true);
     path_text::PathOfKind subHolder(*this);
@@ -284,7 +290,8 @@ bool PathBase::FindFileInSubdirectories(const PathBase& name, int type, PathBase
         if (folder == "." || folder == "..")
             continue;
         sub = *this;
-        sub.AppendComponent(folder.GetText());
+        if (!path_text::AppendWhole(sub, folder.GetText()))
+            continue;
         if (sub.FindFile(name, type, true, found, skipHidden, filter))
             return true;
     }

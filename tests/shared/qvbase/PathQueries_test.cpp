@@ -13,6 +13,7 @@
 namespace {
 
 using PathQueries = PathScratch;
+using Cp932PathQueries = PathScratch;
 
 void SetTimes(const std::string& path, ULONGLONG creation, ULONGLONG access, ULONGLONG write)
 {
@@ -44,6 +45,12 @@ void RecordAndDescribe(const Path& candidate, DynamicString& text)
 {
     g_asked.push_back(candidate.GetText());
     text.Assign("rejected");
+}
+
+void RecordAndAccept(const Path& candidate, DynamicString& text)
+{
+    g_asked.push_back(candidate.GetText());
+    text.Assign("accepted");
 }
 
 // The order FindFile must ask about the candidates below folder: the folder's
@@ -409,4 +416,40 @@ TEST(PathModule, SetToModuleFileName)
     EXPECT_STREQ(path.GetText(), expected);
     path.SetToModuleFileName(reinterpret_cast<HMODULE>(0x10));
     EXPECT_STREQ(path.GetText(), "");
+}
+
+TEST_F(Cp932PathQueries, FindFileStopsAtAFolderWhosePathFillsAPath)
+{
+    // 260 bytes of double-byte characters are fewer than 260 UTF-16 units, so
+    // the folder is reachable; nothing appended to it fits a Path, and a cut
+    // append would name the folder itself. (Two levels: the host's names
+    // hold 255 bytes of UTF-8 at most.)
+    std::string name;
+    for (int i = 0; i < 50; ++i)
+        name += "\x82\xA0";
+    name += "\\";
+    const size_t room = 260 - At("").size() - 1;
+    if ((room - name.size()) % 2)
+        name += 'n';
+    while (name.size() < room)
+        name += "\x82\xA0";
+    WriteFile(name + "\\inside.txt");
+    ASSERT_EQ(At(name).size(), 260u);
+    const Path top(root_.c_str());
+    Path found("untouched");
+    EXPECT_FALSE(top.FindFile(Path("x"), kPathIsDirectory, true, &found, false, nullptr));
+    EXPECT_FALSE(top.FindFile(Path("inside.txt"), kPathIsFile, true, &found, false, nullptr));
+    EXPECT_STREQ(found.GetText(), "untouched");
+    DynamicPath whole;
+    EXPECT_TRUE(DynamicPath(root_.c_str())
+                    .FindFile(Path("inside.txt"), kPathIsFile, true, &whole, false, nullptr));
+    EXPECT_EQ(std::string(whole.GetText()), At(name + "\\inside.txt"));
+    // The filter is handed a Path: a candidate past 260 bytes is never shown
+    // to it cut.
+    const DynamicString accepted("accepted");
+    const FindFileFilter filter = {&accepted, RecordAndAccept};
+    g_asked.clear();
+    EXPECT_FALSE(DynamicPath(root_.c_str())
+                     .FindFile(Path("inside.txt"), kPathIsFile, true, &whole, false, &filter));
+    EXPECT_TRUE(g_asked.empty());
 }
