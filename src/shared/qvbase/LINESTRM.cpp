@@ -2,11 +2,11 @@
 
 #include "ErrorCodes.h"
 #include "QEException.h"
+#include "ToolboxCodes.h"
 
 namespace {
 
 const char kSource[] = "LINESTRM";
-constexpr int32_t kIOError = -5262;
 
 int32_t FillFromStream(void* in, int32_t maxBytes, int32_t* bytesRead, char* buffer)
 {
@@ -21,7 +21,7 @@ int32_t LineStreamFill(std::istream* in, int32_t maxBytes, int32_t* bytesRead, c
     *bytesRead = int32_t(in->gcount());
     if (in->good() || in->eof())
         return 0;
-    return kIOError;
+    return kToolboxIOError;
 }
 
 LineStream::LineStream(std::istream& in) : reader_(LineReaderCreate(FillFromStream, &in))

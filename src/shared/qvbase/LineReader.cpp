@@ -1,12 +1,12 @@
 #include "LineReader.h"
 
+#include "ToolboxCodes.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-constexpr int32_t kErrorReadingFile = -5002;
 
 bool IsLineEnd(char c)
 {
@@ -29,7 +29,7 @@ int32_t IniTextFileFill(void* file, int32_t maxBytes, int32_t* bytesRead, char* 
 {
     FILE* stream = static_cast<FILE*>(file);
     *bytesRead = int32_t(std::fread(buffer, 1, size_t(maxBytes), stream));
-    return std::ferror(stream) ? kErrorReadingFile : 0;
+    return std::ferror(stream) ? kToolboxErrorReadingFile : 0;
 }
 
 LineReader* LineReaderCreate(LineReaderFillFunction fill, void* source)

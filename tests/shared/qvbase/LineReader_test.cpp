@@ -1,11 +1,11 @@
 #include "LineReader.h"
 #include "ScratchFolder.h"
+#include "TextSource.h"
 
 #include <gtest/gtest.h>
 
 #include <io.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -13,31 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A source over a text, delivering at most chunk bytes a call; from call
-// failAtCall on it returns failure instead.
-struct TextSource {
-    std::string text;
-    size_t chunk = 2048;
-    int failAtCall = -1;
-    int32_t failure = -5262;
-    size_t at = 0;
-    int calls = 0;
-};
-
-int32_t FillFromText(void* data, int32_t maxBytes, int32_t* bytesRead, char* buffer)
-{
-    TextSource& source = *static_cast<TextSource*>(data);
-    if (source.calls++ == source.failAtCall) {
-        *bytesRead = 0;
-        return source.failure;
-    }
-    size_t count = std::min({source.text.size() - source.at, source.chunk, size_t(maxBytes)});
-    source.text.copy(buffer, count, source.at);
-    source.at += count;
-    *bytesRead = int32_t(count);
-    return 0;
-}
 
 class Reader {
 public:
