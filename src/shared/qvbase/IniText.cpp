@@ -163,7 +163,7 @@ IniTextItem* NewItem(const char* tag, const char* value, int32_t line)
 
 // The number of items of a run of continuation items starting at position
 // (0 when the item there starts none) and the prefix length of its first tag.
-int RunAt(ToolboxList items, int position, int32_t* prefixLength)
+int IniTextFindContinuationRun(ToolboxList items, int position, int32_t* prefixLength)
 {
     int32_t number = 0;
     if (!IniTextParseContinuationTag(ItemAt(items, position)->tag, &number, prefixLength) ||
@@ -405,7 +405,7 @@ int32_t IniTextJoinContinuationItems(IniTextContext* context)
         ToolboxList items = SectionAt(context->sections, s)->items;
         for (int position = 1; position <= ToolboxListCount(items); ++position) {
             int32_t prefixLength = 0;
-            const int length = RunAt(items, position, &prefixLength);
+            const int length = IniTextFindContinuationRun(items, position, &prefixLength);
             if (length == 0)
                 continue;
             const int32_t rc = JoinRun(items, position, length, prefixLength);
