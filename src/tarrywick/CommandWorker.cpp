@@ -87,8 +87,10 @@ bool RunCommand(RunState& run, CString command, int index, int count)
     if (NeedsPathSearch(command))
         found = ResolveCommandExecutable(command);
     ConvertDistKitSetupCommand(command);
-    QuoteFoundProgram(command, found);
+    // The chained installer is known by a command that is nothing but its
+    // file's path: tested before the found path is quoted.
     bool chained = IsUmbrixExecutable(command);
+    QuoteFoundProgram(command, found);
 
     CString commandLine = command;
     PROCESS_INFORMATION started = {};

@@ -171,31 +171,42 @@ TEST(CommandWorker, CommandsWaitWhileTheChainedInstallerMutexIsHeld)
 TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
 {
     struct Row {
+        const char* what;
         const char* helper;
         const char* timings;
         bool chained;
+        bool searched;  // named without a folder, beside a runner in a folder with blanks
     } rows[] = {
-        {"umbrix", "1000 2000", true},
-        {"notumbrix", "6000 1000", false},
+        {"by its path", "umbrix", "1000 2000", true, false},
+        {"found by the search", "umbrix", "1000 2000", true, true},
+        {"not the chained installer", "notumbrix", "6000 1000", false, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.helper);
+        SCOPED_TRACE(row.what);
         ScratchFolder install(std::string("chained-") + row.helper);
-        HelperCopy chained(install, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
+        ScratchFolder setup("chained setup");
+        const ScratchFolder& home = row.searched ? setup : install;
+        HelperCopy chained(home, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
                            std::string(row.helper) + ".exe");
         WriteFileText(chained.Path() + ".timings", row.timings);
         HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+        HelperCopy runner(setup, build_paths::Tarrywick(), "Tarrywick.exe");
         // The chained installer's command is nothing but the path of the file.
-        WriteCustCmds(install.Path(), CustCmdsText(Commands({chained.Path(), recorder.Quoted()})));
-        RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+        std::string command = row.searched ? row.helper : chained.Path();
+        WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
+        RunnerSession run(runner.Path(), RunnerArguments(install.Path()));
         ASSERT_TRUE(run.WaitForFinish(kRunMs));
         ASSERT_TRUE(chained.WaitForRecord("releasing", 15000)) << chained.Record();
         unsigned long long next = RecordedTime(recorder.Record(), "time");
         ASSERT_NE(next, 0u);
         if (row.chained)
-            EXPECT_GE(next, RecordedTime(chained.Record(), "releasing"));
+            EXPECT_GE(next, RecordedTime(chained.Record(), "releasing")) << run.Log();
         else
             EXPECT_LT(next, RecordedTime(chained.Record(), "taken"));
+        if (row.searched) {
+            EXPECT_NE(run.Log().find("Invoking \"" + chained.Path() + "\"\r\n"), std::string::npos)
+                << run.Log();
+        }
         EXPECT_TRUE(run.CloseWithOk());
     }
 }
