@@ -1,4 +1,5 @@
 // The command worker in the real runner: waits, starts, watches and reports.
+#include "MachineValue.h"
 #include "RunnerTestSupport.h"
 #include "Waiting.h"
 #include "WindowProbe.h"
@@ -356,14 +357,19 @@ TEST(CommandWorker, AFoundPathWithBlanksCannotStartAPlantedProgram)
 TEST(CommandWorker, PathMacrosAreReplacedBeforeTheCommandsRun)
 {
     ScratchFolder install("macros");
+    ScratchFolder current("macros current");
     HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    MachineValue ovdir("SOFTWARE\\Ostrovel\\Common\\Installer", "OVDIR", "C:\\Ostrovel Tools\\");
     WriteCustCmds(install.Path(),
-                  CustCmdsText(Commands({"<Quorvalis>\\rec.exe <Temp>\\x <INSTALLATIONDIR> <WinDir>_ <windir>"})));
-    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"));
+                  CustCmdsText(Commands({"<Quorvalis>\\rec.exe <Temp>\\x <INSTALLATIONDIR> <WinDir>_ <windir> "
+                                         "<OVDir> <InstallerDir> <ProgramFiles>"})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"),
+                      current.Path(), EnvironmentWith("ProgramFiles", "P:\\Programs\\"));
     ASSERT_TRUE(run.WaitForFinish(kRunMs));
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
-    std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows;
+    std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows
+        + " C:\\Ostrovel Tools " + current.Path() + " P:\\Programs";
     EXPECT_NE(recorder.Record().find("cmdline=" + expected + "\r\n"), std::string::npos) << recorder.Record();
     EXPECT_NE(run.Log().find("Invoking " + expected + "\r\n"), std::string::npos) << run.Log();
     EXPECT_TRUE(run.CloseWithOk());
