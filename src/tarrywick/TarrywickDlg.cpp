@@ -8,6 +8,7 @@
 namespace {
 
 const UINT kRaiseRequest = WM_APP + 1;
+const UINT kFinishRequest = WM_APP + 2;
 
 // Set until the first paint of the process has dropped the window to the
 // bottom of the Z order.
@@ -28,6 +29,7 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
         MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
+        MapMessage(kFinishRequest, &CTarrywickDlg::OnFinishRequest),
         EndOfMessageMap(),
     };
     static const MessageMap map = {CDialog::ThisMessageMap(), entries};
@@ -114,7 +116,14 @@ void CTarrywickDlg::OnRaiseRequest()
 
 void CTarrywickDlg::EnableFinishControls()
 {
-    m_finished = true;
+    SendMessage(kFinishRequest);
+}
+
+// On the window's own thread, so no OK, Close or Esc is handled half-way; the
+// flag comes last: once it is set the dialog may end at any moment.
+void CTarrywickDlg::OnFinishRequest()
+{
     GetDlgItem(IDOK).EnableWindow(TRUE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);
+    m_finished = true;
 }

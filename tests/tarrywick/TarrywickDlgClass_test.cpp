@@ -136,9 +136,48 @@ TEST(TarrywickDlgClass, AWorkerThatCannotStartLeavesAClosableWindow)
     EXPECT_TRUE(modal.Ended(10000));
 }
 
+namespace {
+
+WNDPROC g_okButtonProc = nullptr;
+
+// The OK button's window procedure with an Esc pressed on its dialog from
+// inside the button's enabling.
+LRESULT CALLBACK EscWhileOkIsEnabled(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENABLE && wParam)
+        SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CallWindowProcA(g_okButtonProc, button, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The dialog may end only once the finish step is done with it.
+TEST(TarrywickDlgClass, AnEscDuringTheFinishStepIsIgnored)
+{
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    HWND window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+    HWND ok = GetDlgItem(window, IDOK);
+    g_okButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EscWhileOkIsEnabled)));
+    dialog.Release();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, 10000));
+    EXPECT_FALSE(modal.Ended(1000));
+    EXPECT_TRUE(IsWindowVisible(window)) << "ended by the Esc";
+    EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
+    PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(modal.Ended(10000));
+    EXPECT_EQ(modal.Result(), IDCANCEL);
+}
+
 TEST(TarrywickDlgClass, WithoutADialogNothingIsLogged)
 {
-    AppendProgressText("nowhere", nullptr);  // must not crash
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    ASSERT_EQ(ReadLogBox(dialog.Window()), "held\r\n");
+    AppendProgressText("nowhere", nullptr);
+    EXPECT_EQ(ReadLogBox(dialog.Window()), "held\r\n") << "not even the open dialog";
 }
 
 namespace {
