@@ -1,7 +1,7 @@
 #include "ProgressLog.h"
 #include "WinSys.h"
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 
 TEST(ProgressLog, KeepsTheNewestBytesWithoutOrphanLineFeeds)
 {
