@@ -76,7 +76,9 @@ void CTarrywickDlg::OnCancel()
 void CTarrywickDlg::OnPaint()
 {
     if (g_firstPaint) {
-        SetWindowPos(HWND_BOTTOM, 0, 0, 100, 100, SWP_NOSIZE | SWP_NOMOVE);
+        // The window is active already; asked to activate it again, Wine also
+        // puts it back on top.
+        SetWindowPos(HWND_BOTTOM, 0, 0, 100, 100, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         g_firstPaint = 0;
         if (m_raisePending) {
             m_raisePending = false;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace {
 
 class HeldBackDialog : public CTarrywickDlg {
 public:
-    explicit HeldBackDialog(bool canStart) : m_canStart(canStart)
+    // raiseAtOnce: the worker asks for the raise before anything else.
+    explicit HeldBackDialog(bool canStart, bool raiseAtOnce = false)
+        : m_canStart(canStart), m_raiseAtOnce(raiseAtOnce)
     {
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
@@ -37,6 +41,8 @@ protected:
         if (!m_canStart)
             return false;
         m_worker = std::thread([this] {
+            if (m_raiseAtOnce)
+                RaiseWindow();
             AppendProgressText("held", this);
             WaitForSingleObject(m_release, 30000);
             AppendProgressText("released", this);
@@ -47,6 +53,7 @@ protected:
 
 private:
     bool m_canStart;
+    bool m_raiseAtOnce;
     HANDLE m_release;
     std::thread m_worker;
 };
@@ -54,9 +61,16 @@ private:
 // Runs the dialog modally on a thread of its own.
 class ModalRun {
 public:
-    explicit ModalRun(HeldBackDialog& dialog) : m_dialog(dialog)
+    // before: run on the dialog's thread ahead of the dialog.
+    explicit ModalRun(HeldBackDialog& dialog, const std::function<void()>& before = nullptr)
+        : m_dialog(dialog)
     {
-        m_thread = std::thread([this] { m_result = m_dialog.DoModal(); m_done = true; });
+        m_thread = std::thread([this, before] {
+            if (before)
+                before();
+            m_result = m_dialog.DoModal();
+            m_done = true;
+        });
         WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, 10000);
     }
     ~ModalRun()
@@ -84,7 +98,59 @@ UINT CloseState(HWND window)
     return GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
 }
 
+// Position of window in the top-level Z order (0 is the top), or -1.
+int ZIndex(HWND window)
+{
+    int index = 0;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++index) {
+        if (w == window)
+            return index;
+    }
+    return -1;
+}
+
+// The Z-order moves of the dialog windows of the thread that installed it.
+std::vector<HWND> g_dialogMoves;
+HHOOK g_moveHook = nullptr;
+
+LRESULT CALLBACK RecordDialogMoves(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING && ClassNameOf(call->hwnd) == "#32770") {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+        if (!(pos->flags & SWP_NOZORDER))
+            g_dialogMoves.push_back(pos->hwndInsertAfter);
+    }
+    return CallNextHookEx(g_moveHook, code, wParam, lParam);
+}
+
 }  // namespace
+
+// The drop happens once per process: this test shows the file's first dialog.
+// A raise the worker asks for before the first paint comes after the drop.
+TEST(TarrywickDlgClass, ARaiseAskedForBeforeTheFirstPaintFollowsTheDrop)
+{
+    // Clear of the dialog at 0, 0 (see the runner's Z-order test).
+    HWND competitor = CreateWindowExA(0, "STATIC", "competitor", WS_POPUP | WS_VISIBLE,
+                                      GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 100,
+                                      100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(competitor, nullptr);
+    {
+        HeldBackDialog dialog(true, true);
+        ModalRun modal(dialog, [] {
+            g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
+        });
+        ASSERT_NE(dialog.Window(), nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, 10000));
+        Sleep(500);
+        UnhookWindowsHookEx(g_moveHook);
+        auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
+        ASSERT_NE(drop, g_dialogMoves.end()) << "no drop on the first paint";
+        EXPECT_EQ(g_dialogMoves.back(), HWND_TOP) << "the last move was not the raise";
+        EXPECT_LT(ZIndex(dialog.Window()), ZIndex(competitor));
+    }
+    DestroyWindow(competitor);
+}
 
 TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
 {
