@@ -300,6 +300,42 @@ TEST(CommandWorker, TheLastFailureOnlyReportsAndARefusedRestartRestartsNothing)
     EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
 }
 
+// A failure while the commands are read (here a command whose macros would
+// make it over 2 GB long) is reported like a failed start on no command; only
+// the finish step follows: no command runs and no restart is offered.
+TEST(CommandWorker, AFailureBeforeTheCommandsIsReportedAndEndsTheRun)
+{
+    std::string huge;
+    for (int i = 0; i < 75000; ++i)
+        huge += "<Temp>";
+    const std::string temp(30000, 't');
+    const std::string report = "Error code:-17000 occurred on command \n";
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with the window" : "without a window");
+        ScratchFolder install("before");
+        HelperCopy first(install, build_paths::Recorder(), "first.exe");
+        WriteCustCmds(install.Path(), CustCmdsText(std::string(window ? "" : "ShowDialog=FALSE\r\n")
+                                                   + "Reboot=TRUE\r\n" + Commands({first.Quoted(), huge})));
+        RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path(), temp));
+        if (window) {
+            ASSERT_TRUE(run.WaitForFinish(kRunMs));
+            std::string log = run.Log();
+            EXPECT_EQ(log.find(report), 0u) << log;
+            EXPECT_EQ(log.find("Invoking"), std::string::npos) << log;
+            EXPECT_TRUE(run.CloseWithOk());
+        } else {
+            HWND box = FindMessageBox(run.Process().Id(), "Error", kRunMs);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(MessageBoxText(box).find(report), 0u) << MessageBoxText(box);
+            EXPECT_EQ(GetDlgItem(box, IDYES), nullptr);
+            PressButton(box, IDOK);
+            EXPECT_TRUE(run.Process().WaitForExit(kStartMs)) << "a restart question or a hang";
+        }
+        EXPECT_FALSE(first.Ran());
+        EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
+    }
+}
+
 TEST(CommandWorker, CompletionWaitsForWindowsInstallerAndKeepsNoHandleToIt)
 {
     ScratchFolder install("msiexecute");
