@@ -78,8 +78,8 @@ void MachineValue::Set(const char* value)
 void MachineValue::Restore()
 {
     HKEY key = nullptr;
-    if (m_touched
-        && RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_subkey.c_str(), 0, KEY_SET_VALUE | kView, &key) == ERROR_SUCCESS) {
+    if (m_touched && RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_subkey.c_str(), 0, KEY_SET_VALUE | kView, &key)
+                         == ERROR_SUCCESS) {
         if (m_had)
             RegSetValueExA(key, m_name.c_str(), 0, m_oldType, m_old.data(), static_cast<DWORD>(m_old.size()));
         else

@@ -98,17 +98,6 @@ UINT CloseState(HWND window)
     return GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
 }
 
-// Position of window in the top-level Z order (0 is the top), or -1.
-int ZIndex(HWND window)
-{
-    int index = 0;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++index) {
-        if (w == window)
-            return index;
-    }
-    return -1;
-}
-
 // The Z-order moves of the dialog windows of the thread that installed it.
 std::vector<HWND> g_dialogMoves;
 HHOOK g_moveHook = nullptr;
@@ -130,26 +119,20 @@ LRESULT CALLBACK RecordDialogMoves(int code, WPARAM wParam, LPARAM lParam)
 // A raise the worker asks for before the first paint comes after the drop.
 TEST(TarrywickDlgClass, ARaiseAskedForBeforeTheFirstPaintFollowsTheDrop)
 {
-    // Clear of the dialog at 0, 0 (see the runner's Z-order test).
-    HWND competitor = CreateWindowExA(0, "STATIC", "competitor", WS_POPUP | WS_VISIBLE,
-                                      GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 100,
-                                      100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(competitor, nullptr);
-    {
-        HeldBackDialog dialog(true, true);
-        ModalRun modal(dialog, [] {
-            g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
-        });
-        ASSERT_NE(dialog.Window(), nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, 10000));
-        Sleep(500);
-        UnhookWindowsHookEx(g_moveHook);
-        auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
-        ASSERT_NE(drop, g_dialogMoves.end()) << "no drop on the first paint";
-        EXPECT_EQ(g_dialogMoves.back(), HWND_TOP) << "the last move was not the raise";
-        EXPECT_LT(ZIndex(dialog.Window()), ZIndex(competitor));
-    }
-    DestroyWindow(competitor);
+    CompetitorWindow competitor;
+    ASSERT_NE(competitor.Get(), nullptr);
+    HeldBackDialog dialog(true, true);
+    ModalRun modal(dialog, [] {
+        g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
+    });
+    ASSERT_NE(dialog.Window(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, 10000));
+    Sleep(500);
+    UnhookWindowsHookEx(g_moveHook);
+    auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
+    ASSERT_NE(drop, g_dialogMoves.end()) << "no drop on the first paint";
+    EXPECT_EQ(g_dialogMoves.back(), HWND_TOP) << "the last move was not the raise";
+    EXPECT_LT(ZIndex(dialog.Window()), ZIndex(competitor.Get()));
 }
 
 TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)

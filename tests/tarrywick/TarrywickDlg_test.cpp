@@ -12,37 +12,6 @@ namespace {
 const int kStartMs = 30000;
 const int kRunMs = 60000;
 
-// Position of window in the top-level Z order (0 is the top), or -1.
-int ZIndex(HWND window)
-{
-    int index = 0;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++index) {
-        if (w == window)
-            return index;
-    }
-    return -1;
-}
-
-// A plain visible top-level window of the test's own, to compete in Z order.
-// It lies in the screen's far corner, clear of the dialog at 0, 0: Wine
-// without a window manager lifts an exposed window above the windows that
-// overlap it, whatever Z order the program set.
-class OwnWindow {
-public:
-    OwnWindow()
-    {
-        const int size = 100;
-        m_window = CreateWindowExA(0, "STATIC", "competitor", WS_POPUP | WS_VISIBLE,
-                                   GetSystemMetrics(SM_CXSCREEN) - size, GetSystemMetrics(SM_CYSCREEN) - size,
-                                   size, size, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~OwnWindow() { DestroyWindow(m_window); }
-    HWND Get() const { return m_window; }
-
-private:
-    HWND m_window;
-};
-
 }  // namespace
 
 // The parent installer (a sleeper) holds the run in its running state.
@@ -99,7 +68,7 @@ TEST(TarrywickDlg, EscClosesTheFinishedDialog)
 TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
 {
     {
-        OwnWindow competitor;
+        CompetitorWindow competitor;
         ScratchFolder install("zorder idle");
         RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
         HWND window = run.Window(kStartMs);
@@ -110,7 +79,7 @@ TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
         ASSERT_TRUE(run.CloseWithOk());
     }
     {
-        OwnWindow competitor;
+        CompetitorWindow competitor;
         ScratchFolder install("zorder wait");
         WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + RecorderCommand() + "\r\n"));
         ChildProcess parent("", "\"" + build_paths::Sleeper() + "\" ms=5000");
