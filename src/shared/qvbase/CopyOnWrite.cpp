@@ -104,9 +104,10 @@ int32_t CopyOnWriteMemory::MakeWritable(CopyOnWriteMemory*& holder, int32_t size
     std::unique_ptr<CopyOnWriteMemory> fresh(new CopyOnWriteMemory);
     fresh->ResizeBuffer(size, false, exact);
     if (preserve) {
-        int32_t keep = old->capacity_ < size ? old->capacity_ : size;
-        if (keep > fresh->capacity_)
-            keep = fresh->capacity_;
+        // As much as the sole holder's own block would keep: the whole old
+        // block when the new one is not smaller.
+        const int32_t keep =
+            old->capacity_ < fresh->capacity_ ? old->capacity_ : fresh->capacity_;
         if (keep > 0)
             std::memcpy(fresh->data_, old->data_, keep);
     } else if (fresh->capacity_ > 0) {

@@ -235,16 +235,24 @@ char* DynamicString::GetWritableBuffer()
 
 int32_t DynamicString::SetBufferSize(int32_t size, bool preserveContents, bool exact)
 {
-    CopyOnWriteMemory* old = record_;
-    int32_t before = old->GetCapacity();
-    int32_t usable = CopyOnWriteMemory::MakeWritable(record_, size, preserveContents, exact);
-    // A fresh record without the old contents holds the empty text; a
-    // smaller block may have cut the text and its terminator.
-    if (!preserveContents && record_ != old)
+    const CopyOnWriteMemory* oldRecord = record_;
+    const char* oldData = record_->GetData();
+    const bool oldOwned = record_->IsOwned();
+    const int32_t before = record_->GetCapacity();
+    const int32_t usable = CopyOnWriteMemory::MakeWritable(record_, size, preserveContents, exact);
+    char* data = record_->GetData();
+    // A new record, or a new block in place of an adopted one, that did not
+    // take the old bytes holds no text yet.
+    const bool fresh = record_ != oldRecord || (!oldOwned && data != oldData);
+    if (fresh && !preserveContents) {
+        data[0] = '\0';
         cachedLength_ = 1;
-    if (usable < before) {
-        record_->GetData()[usable - 1] = '\0';
-        cachedLength_ = -1;
+    } else if (usable < before && !std::memchr(data, '\0', size_t(usable))) {
+        // The smaller block cut the text: it ends within the block, between
+        // characters.
+        const int32_t kept = MultiByte::LeadBytes().WholeBytesWithin(data, usable - 1);
+        data[kept] = '\0';
+        cachedLength_ = kept + 1;
     }
     return usable;
 }
