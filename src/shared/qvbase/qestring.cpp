@@ -3,6 +3,7 @@
 
 #include "MbcsChars.h"
 
+#include <climits>
 #include <cstring>
 
 template class StaticString<64>;
@@ -137,9 +138,11 @@ void String::Append(const String& text)
 
 void String::AppendFrom(const String* sourceString, const char* sourceText, int32_t length)
 {
-    int32_t own = GetLength();
-    int32_t need = own + length + 1;
-    int32_t usable = SetBufferSize(need, true, false);
+    const int32_t own = GetLength();
+    // In 64 bits: a string appended to itself near 1 GiB needs more than
+    // int32 holds. A DynamicString then raises -17000; the other kinds cut.
+    const int64_t need = int64_t(own) + length + 1;
+    const int32_t usable = SetBufferSize(need > INT32_MAX ? INT32_MAX : int32_t(need), true, false);
     char* dest = GetWritableBuffer() + own;
     // Taken after the buffer may have moved, so a string can append itself.
     const char* source = sourceString ? sourceString->GetText() : sourceText;
@@ -148,7 +151,7 @@ void String::AppendFrom(const String* sourceString, const char* sourceText, int3
     if (usable >= need) {
         std::memmove(dest, source, length);
         dest[length] = '\0';
-        cachedLength_ = need;
+        cachedLength_ = int32_t(need);
     } else if (usable - own > 0) {
         int32_t n = MultiByte::LeadBytes().WholeBytesWithin(source, usable - own - 1);
         std::memmove(dest, source, n);

@@ -1,9 +1,11 @@
+#include "HugeText.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
 #include "qestring.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -206,6 +208,66 @@ TEST_F(Mbcs932Storage, AShrinkNeverSplitsADoubleByteCharacter)
         {"adopted, alone", true, false, 4, true, true, "ab"},
     };
     CheckResizes("ab\x83\x5C" "cd", rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(DynamicString, ANegativeRequestRaisesOutOfMemoryAndKeepsTheText)
+{
+    DynamicString alone("alone");
+    DynamicString first("shared");
+    DynamicString shared(first);
+    DynamicString empty;
+    const struct {
+        int32_t size;
+        bool preserve;
+        bool exact;
+    } requests[] = {{-5, true, false}, {-5, false, true}, {INT32_MIN, true, true}};
+    for (DynamicString* text : {&alone, &shared, &empty}) {
+        const std::string before = text->GetText();
+        const CopyOnWriteMemory* record = text->GetCopyOnWriteMemory();
+        for (const auto& request : requests) {
+            SCOPED_TRACE(testing::Message() << '"' << before << "\" " << request.size << " "
+                                            << request.preserve << request.exact);
+            int code = 0;
+            try {
+                text->SetBufferSize(request.size, request.preserve, request.exact);
+            } catch (const QEException& e) {
+                code = e.GetErrorCode();
+            }
+            EXPECT_EQ(code, -17000);
+            EXPECT_EQ(text->GetCopyOnWriteMemory(), record);
+            EXPECT_EQ(std::string(text->GetText()), before);
+        }
+        int code = 0;
+        try {
+            text->Reserve(-1);
+        } catch (const QEException& e) {
+            code = e.GetErrorCode();
+        }
+        EXPECT_EQ(code, -17000);
+    }
+}
+
+TEST(String, AppendingAHugeTextToItselfNeverWrapsTheSize)
+{
+    // 2^30 + 16 bytes twice, with the NUL, are more than int32 holds.
+    const size_t length = (size_t(1) << 30) + 16;
+    HugeText huge('a', length);
+    ASSERT_NE(huge.Get(), nullptr) << "no address space for the text";
+    BufferString view(huge.Get());
+    view.Append(view);  // cannot grow: keeps its text
+    EXPECT_EQ(size_t(view.GetLength()), length);
+    EXPECT_EQ(huge.Get()[length], '\0');
+
+    DynamicString adopted(huge.Get(), false);
+    int code = 0;
+    try {
+        adopted.Append(adopted);
+    } catch (const QEException& e) {
+        code = e.GetErrorCode();
+    }
+    EXPECT_EQ(code, -17000);
+    EXPECT_EQ(adopted.GetText(), huge.Get());
+    EXPECT_EQ(size_t(adopted.GetLength()), length);
 }
 
 TEST(DynamicString, AnAdoptedBufferIsWrittenInPlaceUntilItMustGrow)
