@@ -103,11 +103,18 @@ void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, b
     });
 }
 
+// A library member may hold '*' and '?' and still be valid; as a pattern it
+// would be matched by the directory search, but no item is named so.
+bool CanExist(const PathBase& path)
+{
+    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?");
+}
+
 }  // namespace
 
 bool PathExists(const StaticPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     StaticPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);
@@ -115,7 +122,7 @@ bool PathExists(const StaticPath& path, bool useLongApi, int type)
 
 bool PathExists(const DynamicPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     DynamicPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);

@@ -130,6 +130,29 @@ TEST_F(PathQueries, LongPathsExistOnlyThroughTheLongForms)
     EXPECT_FALSE(path.ExistsLong(kPathIsDirectory));
 }
 
+TEST_F(PathQueries, AWildcardNeverExistsNorDeletesWhatItMatches)
+{
+    // A library member may hold any character, so these texts are valid;
+    // the system's directory search would still match them as patterns.
+    WriteFile("lib.gxk\\entry.txt");
+    for (const char* member : {"e?try.txt", "*", "entry.*", "*.txt"}) {
+        const std::string text = At(std::string("lib.gxk\\") + member);
+        SCOPED_TRACE(text);
+        Path path(text.c_str());
+        DynamicPath dynamic(text.c_str());
+        EXPECT_FALSE(path.FileExists());
+        EXPECT_FALSE(path.FileExistsLong());
+        EXPECT_FALSE(path.Exists(kPathIsEither));
+        EXPECT_FALSE(dynamic.ExistsLong(kPathIsEither));
+        EXPECT_FALSE(dynamic.DirectoryExists(true));
+        EXPECT_TRUE(path.DeleteFileIfExists(kRaiseOnFailure));
+        EXPECT_TRUE(dynamic.DeleteFileIfExistsLong(kRaiseOnFailure));
+        EXPECT_TRUE(path.RemoveDir(0));
+        EXPECT_TRUE(Exists("lib.gxk\\entry.txt"));
+    }
+    EXPECT_TRUE(Path(At("lib.gxk\\entry.txt").c_str()).FileExists());
+}
+
 TEST_F(PathQueries, DirectoryExistsOfTheFolderThatWouldHoldAFile)
 {
     MakeFolder("folder");
