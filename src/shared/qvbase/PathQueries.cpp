@@ -174,7 +174,11 @@ bool PathBase::DirectoryExists(bool pathIsDirectory) const
         return Exists(kPathIsDirectory);
     DynamicString part;
     GetDirectoryPart(part);
-    return PathExists(StaticPath(part), false, kPathIsDirectory);
+    // In this path's own kind: a long folder part cut to 260 bytes could name
+    // another folder.
+    path_text::PathOfKind folder(*this);
+    folder.Get().Set(part);
+    return folder.Get().Exists(kPathIsDirectory);
 }
 
 bool PathBase::DirectoryExistsLong(bool pathIsDirectory) const
