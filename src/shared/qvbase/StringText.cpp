@@ -379,16 +379,25 @@ void String::MakeLower()
 {
     LeadBytes lead;
     for (char* p = GetWritableBuffer(); *p; p += lead.CharBytes(p)) {
-        auto c = static_cast<unsigned char>(*p);
-        if (lead.CharBytes(p) == 2)
+        const int width = lead.CharBytes(p);
+        const unsigned int value = lead.CharValue(p);
+        if (width == 1 && value >= 'A' && value <= 'Z') {
+            *p = char(value + ('a' - 'A'));
             continue;
-        if (c >= 'A' && c <= 'Z') {
-            *p = char(c + ('a' - 'A'));
-        } else if (c >= 0x80) {
-            // The run time's own folding, kept only when it stays one byte.
-            unsigned int lower = _mbctolower(c);
-            if (lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower)))
-                *p = char(lower);
+        }
+        if (width == 1 && value < 0x80)
+            continue;
+        // The run time's conversion for its code page, taken only when the
+        // result has the same width: byte offsets must stay as they are.
+        const unsigned int lower = _mbctolower(value);
+        if (lower == value)
+            continue;
+        if (width == 1 && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
+            *p = char(lower);
+        } else if (width == 2 && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
+                   lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
+            p[0] = char(lower >> 8);
+            p[1] = char(lower & 0xFF);
         }
     }
 }

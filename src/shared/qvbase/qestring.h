@@ -121,8 +121,9 @@ public:
     void Insert(const char* text, int charPos);
     void Insert(const String& text, int charPos);
     void Remove(int charPos, int charCount);
-    // Lower-cases single-byte characters; double-byte characters and all
-    // byte offsets stay as they are.
+    // Lower-cases each character by the run time's conversion for its code
+    // page (code page 932: full-width "\x82\x60" => "\x82\x81"); a
+    // character keeps its width, so every byte offset stays as it is.
     void MakeLower();
     uint16_t GetFirstChar() const;
     uint16_t GetLastChar() const;

@@ -281,9 +281,29 @@ TEST_F(Mbcs932Text, SearchesStepOverTrailBytes)
     text.Mid(1, 2, piece);
     EXPECT_STREQ(piece.GetText(), "\x83\x7C*");
 
-    DynamicString upper("AB\x83\x41");
-    upper.MakeLower();
-    EXPECT_STREQ(upper.GetText(), "ab\x83\x41");
+}
+
+TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
+{
+    const struct {
+        const char* text;
+        const char* lower;
+    } rows[] = {
+        {"AB\x83\x41", "ab\x83\x41"},     // a katakana whose trail byte is 'A' stays
+        {"\x82\x60Z", "\x82\x81z"},       // full-width A becomes full-width a
+        {"\x82\x81\x82\x79", "\x82\x81\x82\x9A"},
+        {"\x83\x5C" "A", "\x83\x5C" "a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        DynamicString text(row.text);
+        text.MakeLower();
+        EXPECT_STREQ(text.GetText(), row.lower);
+    }
+    // The ignore-case search lower-cases both sides the same way.
+    String::MatchList matches;
+    DynamicString("x\x82\x81").FindAll("\x82\x60", matches, 0, true, false, -1);
+    EXPECT_EQ(matches, String::MatchList{1});
 }
 
 TEST(StringText, QuotesAndLineEnds)
