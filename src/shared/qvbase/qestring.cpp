@@ -291,6 +291,8 @@ const BufferString& GetEmptyBufferString()
 {
     // Writable storage behind a view marked constant: a stray Clear cannot fault.
     static char emptyText[1] = {'\0'};
-    static const BufferString empty(static_cast<const char*>(emptyText));
+    // Length and capacity are set when it is built (at compile time):
+    // threads reading it at once write nothing.
+    static const BufferString empty(emptyText, 0);
     return empty;
 }

@@ -334,10 +334,20 @@ public:
     bool IsOverConstantText() const { return constantText_; }
 
 private:
+    friend const BufferString& GetEmptyBufferString();
+    // Over constant text of a known length: nothing is left for a reader to
+    // fill in.
+    constexpr BufferString(const char* text, int32_t length)
+        : String(length + 1), buffer_(const_cast<char*>(text)), capacity_(length + 1),
+          constantText_(true)
+    {
+    }
+
     char* buffer_;
     mutable int32_t capacity_ = -1;
     bool constantText_;
 };
 
-// The library's empty String argument and default; only read.
+// The library's empty String argument and default; only read, also by its
+// first reader, so threads may share it.
 const BufferString& GetEmptyBufferString();
