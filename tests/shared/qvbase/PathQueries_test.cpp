@@ -441,28 +441,11 @@ TEST(PathModule, SetToModuleFileName)
     EXPECT_STREQ(path.GetText(), "");
 }
 
-// A folder below root_ whose path is exactly 260 bytes: 260 bytes of
-// double-byte characters are fewer than 260 UTF-16 units, so the system
-// reaches it. (Two levels: the host's names hold 255 bytes of UTF-8 at most.)
-std::string FolderOf260Bytes(const std::string& root)
-{
-    std::string name;
-    for (int i = 0; i < 50; ++i)
-        name += "\x82\xA0";
-    name += "\\";
-    const size_t room = 260 - root.size() - 1;
-    if ((room - name.size()) % 2)
-        name += 'n';
-    while (name.size() < room)
-        name += "\x82\xA0";
-    return name;
-}
-
 TEST_F(Cp932PathQueries, FindFileStopsAtAFolderWhosePathFillsAPath)
 {
-    // Nothing appended to the folder fits a Path, and a cut append would name
-    // the folder itself.
-    const std::string name = FolderOf260Bytes(root_);
+    // A folder of exactly 260 bytes: nothing appended to it fits a Path, and
+    // a cut append would name the folder itself.
+    const std::string name = DoubleByteRelative(260);
     WriteFile(name + "\\inside.txt");
     ASSERT_EQ(At(name).size(), 260u);
     const Path top(root_.c_str());
@@ -488,7 +471,7 @@ TEST_F(Cp932PathQueries, DirectoryExistsNeverCutsALongFolderPart)
 {
     // The folder part is 262 bytes; cut to 260 it would name the existing
     // folder beside it.
-    const std::string shorter = FolderOf260Bytes(root_);
+    const std::string shorter = DoubleByteRelative(260);
     MakeFolder(shorter);
     const DynamicPath path(At(shorter + "\x82\xA0\\file.txt").c_str());
     EXPECT_FALSE(path.DirectoryExists(false));
