@@ -153,13 +153,19 @@ TEST(DirectoryGetter, RegistryOverridesMoveThePublicAndConfigurationFolders)
     getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
     EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Shared\\QV").c_str());
 
+    // A relative value, an empty one, and a complete one that is not valid
+    // (a leading separator) leave the default.
     ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
-    for (const char* relative : {"Shared\\QV", ""}) {
-        SCOPED_TRACE(relative);
-        registry.Set(key, "CustomPublicLocation", relative);
+    ProductFolderGuard data(CSIDL_COMMON_APPDATA);
+    for (const char* value : {"Shared\\QV", "", "\\Shared"}) {
+        SCOPED_TRACE(value);
+        registry.Set(key, "CustomPublicLocation", value);
+        registry.Set(key, "CfgLocation", value);
         DirectoryGetter fresh;
         fresh.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
         EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_COMMON_DOCUMENTS).c_str());
+        fresh.GetGlobalConfigDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+        EXPECT_STRCASEEQ(folder.GetText(), (ProductFolder(CSIDL_COMMON_APPDATA) + "\\Cfg").c_str());
     }
 }
 
