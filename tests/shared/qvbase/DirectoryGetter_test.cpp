@@ -271,6 +271,63 @@ TEST(DirectoryGetter, ARegistrationThatIsNoCompletePathLeavesNoEngine)
     }
 }
 
+TEST(DirectoryGetter, AModulePathPast260BytesIsNeverCutToAnotherFolder)
+{
+    // The engine folder and "\\Bin" take 259 bytes: cut to 260 the module's
+    // path would end in "Bin\\" and give the folder above the engine.
+    ScratchFolder scratch("getter long");
+    const std::string engine =
+        scratch / std::string(259 - 4 - scratch.Path().size() - 1, 'e');
+    ASSERT_EQ(engine.size(), 255u);
+    {
+        RegistryEdits registry;
+        registry.RegisterEngine(engine + "\\Bin\\qvbase.dll");
+        DirectoryGetter getter;
+        Path folder;
+        getter.GetActiveQEDirectory(folder);
+        EXPECT_STRCASEEQ(folder.GetText(), engine.c_str());
+    }
+    // An engine folder that no Path holds gives no engine.
+    const std::string longer = engine + "\\" + std::string(10, 'f');
+    RegistryEdits registry;
+    registry.RegisterEngine(longer + "\\Bin\\qvbase.dll");
+    DirectoryGetter getter;
+    Path folder;
+    EXPECT_EQ(RaisedCode([&] { getter.GetActiveQEDirectory(folder); }), -17500);
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST(DirectoryGetter, AFolderLongerThanAPathIsNeverCutToAnotherName)
+{
+    // A version name that makes the folders longer than 260 bytes: cut, they
+    // would name (and create) another folder.
+    ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
+    ProductFolderGuard data(CSIDL_COMMON_APPDATA);
+    const std::string version(240, 'v');
+    DirectoryGetter getter;
+    Path folder("stale");
+    getter.GetCommonAppDataDirectory(folder, version.c_str());
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    getter.GetGlobalQuorvalisPublicDirectory(folder, version.c_str(), kDefaultRegistryVersion, 0);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    getter.GetGlobalConfigDirectory(folder, version.c_str(), kDefaultRegistryVersion, 0);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+
+    // A configuration folder of 250 bytes has no room for the file names.
+    ScratchFolder scratch("getter cfg");
+    const std::string config = scratch / std::string(250 - scratch.Path().size() - 1, 'c');
+    RegistryEdits registry;
+    registry.Set(std::string("Software\\Ostrovel\\Quorvalis\\") + kDefaultRegistryVersion,
+                 "CfgLocation", config);
+    DirectoryGetter local;
+    local.GetGlobalConfigDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
+    ASSERT_STRCASEEQ(folder.GetText(), config.c_str());
+    local.GetQuendralIniPath(folder);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    local.GetStartupCfgIniPath(folder);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+}
+
 TEST(DirectoryGetter, ALoadedEngineModuleComesFirst)
 {
     ScratchFolder scratch("getter loaded");
