@@ -23,6 +23,26 @@ const char kProductKey[] = "Software\\Ostrovel\\Quorvalis\\";
     ThrowError(kNotRegistered, function, kProductError, 0, kSource, line, __TIME__);
 }
 
+// out = path when a Path holds it whole: cut to 260 bytes it would name
+// another folder or file, so out then stays as it was.
+bool TakeIfWhole(const PathBase& path, Path& out)
+{
+    if (path.GetPathString().GetLength() > out.GetPathString().GetCapacity())
+        return false;
+    out = path;
+    return true;
+}
+
+// out = the canonical form of path, worked out at full length; nothing for an
+// incomplete or invalid path or one that no Path holds.
+void TakeCanonical(const PathBase& path, Path& out)
+{
+    DynamicPath canonical;
+    path.GetCanonicalForm(canonical);
+    if (!canonical.IsEmpty())
+        TakeIfWhole(canonical, out);
+}
+
 // The override under the registry version's key when it is a complete path;
 // registry failures leave it out.
 bool ReadOverride(const char* registryVersion, const char* valueName, REGSAM view, Path& folder)
@@ -32,10 +52,10 @@ bool ReadOverride(const char* registryVersion, const char* valueName, REGSAM vie
         key.Append(registryVersion);
         DynamicString text = GetRegistryStringWithDefault(key.GetText(), valueName,
                                                           GetEmptyBufferString(), view);
-        Path custom(text);
+        const DynamicPath custom(text);
         if (custom.IsEmpty() || !custom.IsComplete())
             return false;
-        custom.GetCanonicalForm(folder);
+        TakeCanonical(custom, folder);
         return true;
     } catch (const QEException&) {
         return false;
@@ -58,26 +78,6 @@ void CreateFolder(Path& folder, const char* function, const char* key, const cha
         }
         ThrowErrorWithText(description, function, kProductError, 0, kSource, __LINE__, __TIME__);
     }
-}
-
-// out = path when a Path holds it whole: cut to 260 bytes it would name
-// another folder or file, so out then stays as it was.
-bool TakeIfWhole(const PathBase& path, Path& out)
-{
-    if (path.GetPathString().GetLength() > out.GetPathString().GetCapacity())
-        return false;
-    out = path;
-    return true;
-}
-
-// out = the canonical form of path, worked out at full length; nothing for an
-// incomplete or invalid path or one that no Path holds.
-void TakeCanonical(const PathBase& path, Path& out)
-{
-    DynamicPath canonical;
-    path.GetCanonicalForm(canonical);
-    if (!canonical.IsEmpty())
-        TakeIfWhole(canonical, out);
 }
 
 }  // namespace

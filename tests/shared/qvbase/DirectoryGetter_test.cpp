@@ -153,11 +153,12 @@ TEST(DirectoryGetter, RegistryOverridesMoveThePublicAndConfigurationFolders)
     getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
     EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Shared\\QV").c_str());
 
-    // A relative value, an empty one, and a complete one that is not valid
-    // (a leading separator) leave the default.
+    // A relative value, an empty one, a complete one that is not valid (a
+    // leading separator) and one that a Path would cut leave the default.
     ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
     ProductFolderGuard data(CSIDL_COMMON_APPDATA);
-    for (const char* value : {"Shared\\QV", "", "\\Shared"}) {
+    const std::string tooLong = scratch / std::string(300, 'x');
+    for (const char* value : {"Shared\\QV", "", "\\Shared", tooLong.c_str()}) {
         SCOPED_TRACE(value);
         registry.Set(key, "CustomPublicLocation", value);
         registry.Set(key, "CfgLocation", value);
