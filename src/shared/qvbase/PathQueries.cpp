@@ -103,11 +103,18 @@ void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, b
     });
 }
 
+// A library member may hold '*' and '?' and still be valid; as a pattern it
+// would be matched by the directory search, but no item is named so.
+bool CanExist(const PathBase& path)
+{
+    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?");
+}
+
 }  // namespace
 
 bool PathExists(const StaticPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     StaticPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);
@@ -115,7 +122,7 @@ bool PathExists(const StaticPath& path, bool useLongApi, int type)
 
 bool PathExists(const DynamicPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     DynamicPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);
@@ -167,7 +174,11 @@ bool PathBase::DirectoryExists(bool pathIsDirectory) const
         return Exists(kPathIsDirectory);
     DynamicString part;
     GetDirectoryPart(part);
-    return PathExists(StaticPath(part), false, kPathIsDirectory);
+    // In this path's own kind: a long folder part cut to 260 bytes could name
+    // another folder.
+    path_text::PathOfKind folder(*this);
+    folder.Get().Set(part);
+    return folder.Get().Exists(kPathIsDirectory);
 }
 
 bool PathBase::DirectoryExistsLong(bool pathIsDirectory) const

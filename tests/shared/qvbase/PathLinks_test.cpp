@@ -92,6 +92,8 @@ TEST_F(PathLinks, RemoveDirOnALinkGivenWithATrailingSeparator)
     } rows[] = {
         {"top-link\\", 0},
         {"top-link\\", kRaiseOnFailure},
+        {"top-link\\.", kRaiseOnFailure},
+        {"removal\\sub\\folder-link\\.\\", kRaiseOnFailure},
         {"slashed\\sub\\folder-link\\", kRaiseOnFailure},
         {"slashed\\", kRaiseOnFailure},
     };

@@ -130,6 +130,29 @@ TEST_F(PathQueries, LongPathsExistOnlyThroughTheLongForms)
     EXPECT_FALSE(path.ExistsLong(kPathIsDirectory));
 }
 
+TEST_F(PathQueries, AWildcardNeverExistsNorDeletesWhatItMatches)
+{
+    // A library member may hold any character, so these texts are valid;
+    // the system's directory search would still match them as patterns.
+    WriteFile("lib.gxk\\entry.txt");
+    for (const char* member : {"e?try.txt", "*", "entry.*", "*.txt"}) {
+        const std::string text = At(std::string("lib.gxk\\") + member);
+        SCOPED_TRACE(text);
+        Path path(text.c_str());
+        DynamicPath dynamic(text.c_str());
+        EXPECT_FALSE(path.FileExists());
+        EXPECT_FALSE(path.FileExistsLong());
+        EXPECT_FALSE(path.Exists(kPathIsEither));
+        EXPECT_FALSE(dynamic.ExistsLong(kPathIsEither));
+        EXPECT_FALSE(dynamic.DirectoryExists(true));
+        EXPECT_TRUE(path.DeleteFileIfExists(kRaiseOnFailure));
+        EXPECT_TRUE(dynamic.DeleteFileIfExistsLong(kRaiseOnFailure));
+        EXPECT_TRUE(path.RemoveDir(0));
+        EXPECT_TRUE(Exists("lib.gxk\\entry.txt"));
+    }
+    EXPECT_TRUE(Path(At("lib.gxk\\entry.txt").c_str()).FileExists());
+}
+
 TEST_F(PathQueries, DirectoryExistsOfTheFolderThatWouldHoldAFile)
 {
     MakeFolder("folder");
@@ -420,19 +443,9 @@ TEST(PathModule, SetToModuleFileName)
 
 TEST_F(Cp932PathQueries, FindFileStopsAtAFolderWhosePathFillsAPath)
 {
-    // 260 bytes of double-byte characters are fewer than 260 UTF-16 units, so
-    // the folder is reachable; nothing appended to it fits a Path, and a cut
-    // append would name the folder itself. (Two levels: the host's names
-    // hold 255 bytes of UTF-8 at most.)
-    std::string name;
-    for (int i = 0; i < 50; ++i)
-        name += "\x82\xA0";
-    name += "\\";
-    const size_t room = 260 - At("").size() - 1;
-    if ((room - name.size()) % 2)
-        name += 'n';
-    while (name.size() < room)
-        name += "\x82\xA0";
+    // A folder of exactly 260 bytes: nothing appended to it fits a Path, and
+    // a cut append would name the folder itself.
+    const std::string name = DoubleByteRelative(260);
     WriteFile(name + "\\inside.txt");
     ASSERT_EQ(At(name).size(), 260u);
     const Path top(root_.c_str());
@@ -452,4 +465,18 @@ TEST_F(Cp932PathQueries, FindFileStopsAtAFolderWhosePathFillsAPath)
     EXPECT_FALSE(DynamicPath(root_.c_str())
                      .FindFile(Path("inside.txt"), kPathIsFile, true, &whole, false, &filter));
     EXPECT_TRUE(g_asked.empty());
+}
+
+TEST_F(Cp932PathQueries, DirectoryExistsNeverCutsALongFolderPart)
+{
+    // The folder part is 262 bytes; cut to 260 it would name the existing
+    // folder beside it.
+    const std::string shorter = DoubleByteRelative(260);
+    MakeFolder(shorter);
+    const DynamicPath path(At(shorter + "\x82\xA0\\file.txt").c_str());
+    EXPECT_FALSE(path.DirectoryExists(false));
+    EXPECT_FALSE(path.DirectoryExistsLong(false));
+    MakeFolder(shorter + "\x82\xA0");
+    EXPECT_TRUE(path.DirectoryExists(false));
+    EXPECT_TRUE(path.DirectoryExistsLong(false));
 }
