@@ -15,6 +15,7 @@ namespace {
 
 const char kSource[] = "qestring";
 const char kConvert[] = "String::QuorvalisConvertFromFormattedNumber";
+constexpr int kStackResult = 1024;
 
 // The value as the converter sees it: a double, or the two halves of a
 // 64-bit integer.
@@ -272,12 +273,19 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
     }
     const uint16_t point = DecimalPointLocalizer::GetDecimalPoint(decimalPointKind);
 
+    // Room for the format and 512 bytes: with width and precision at most
+    // 100 every conversion fits. Usually on the stack.
     const int reserve = int(std::strlen(format)) + 512;
-    DynamicString result;
-    result.SetBufferSize(reserve, true, false);
+    StaticString<kStackResult> stackResult;
+    DynamicString heapResult;
+    if (reserve > kStackResult)
+        heapResult.SetBufferSize(reserve, true, false);
+    String& result = reserve > kStackResult ? static_cast<String&>(heapResult) : stackResult;
     const int special = number.sixtyFourBit ? kDoubleFinite : ClassifyDouble(number.real);
     NumericFormatSpec spec;
-    spec.Parse(format, NumericFormatSpec::kFloatingPoint | NumericFormatSpec::kIntegers);
+    // The caller's format is only read while the call lasts: not copied.
+    spec.Parse(DynamicString(format, false),
+               NumericFormatSpec::kFloatingPoint | NumericFormatSpec::kIntegers);
     spec.LimitWidthAndPrecision();
 
     uint32_t low = 0;
@@ -337,15 +345,16 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
         }
     }
 
-    const int resultChars = result.GetCharCount();
     const int percentPos = spec.GetPercentPos();
-    if (point != '.' && percentPos >= 0 && percentPos < resultChars) {
+    if (point != '.' && percentPos >= 0) {
+        const int resultChars = result.GetCharCount();
         int at = 0;
         const int after = spec.GetText().GetCharCount() - percentPos - spec.GetSpecLength();
-        if (result.FindChar('.', percentPos, at) && at < resultChars - after)
+        if (percentPos < resultChars && result.FindChar('.', percentPos, at) &&
+            at < resultChars - after)
             result.SetCharAt(at, point);
     }
-    Append(static_cast<const String&>(result));
+    Append(result);
 }
 
 void String::Append(double value, int decimalPointKind, const char* format)

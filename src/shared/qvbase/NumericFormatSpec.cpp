@@ -48,14 +48,12 @@ int ValueKindBit(int kind)
     return NumericFormatSpec::kIntegers;
 }
 
-// The number in count characters of text from character start (to the end
-// when count < 0), read from character skip.
-int ReadNumber(const String& text, int start, int count, int skip)
+// The number whose digits start at character start: the digits of a width
+// or precision end where their part ends.
+int ReadNumber(const String& text, int start)
 {
-    StaticString<256> digits;
-    text.Mid(start, count, digits);
     int value = 0;
-    digits.ToInt(value, skip);
+    text.ToInt(value, start);
     return value;
 }
 
@@ -159,7 +157,7 @@ int NumericFormatSpec::GetWidth() const
 {
     if (widthPos_ < 0)
         return -1;
-    return ReadNumber(text_, widthPos_, widthLength_, 0);
+    return ReadNumber(text_, widthPos_);
 }
 
 int NumericFormatSpec::GetPrecision() const
@@ -169,7 +167,7 @@ int NumericFormatSpec::GetPrecision() const
     // The '.' and at least one digit.
     if (precisionLength_ >= 0 && precisionLength_ < 2)
         return 0;
-    return ReadNumber(text_, precisionPos_, precisionLength_, 1);
+    return ReadNumber(text_, precisionPos_ + 1);
 }
 
 void NumericFormatSpec::LimitWidthAndPrecision()

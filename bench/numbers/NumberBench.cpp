@@ -1,0 +1,123 @@
+// Numbers written and read by the foundation against the C library, side by
+// side in one run: 1 000 000 doubles formatted with the XML stream's own
+// format ("%.16g", '.' kind) against snprintf, and read back with
+// String::ToDouble against strtod. Prints the times and their ratios.
+#include "BenchClock.h"
+#include "qestring.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint64_t g_state = 0x9E3779B97F4A7C15ull;
+
+uint64_t NextBits()
+{
+    g_state ^= g_state << 13;
+    g_state ^= g_state >> 7;
+    g_state ^= g_state << 17;
+    return g_state;
+}
+
+// Finite doubles of every magnitude, and as many of everyday size.
+std::vector<double> MakeValues(long count)
+{
+    std::vector<double> values;
+    values.reserve(size_t(count));
+    while (long(values.size()) < count) {
+        uint64_t bits = NextBits();
+        double value;
+        if (values.size() % 2) {
+            value = double(int64_t(bits % 2000000)) / 64.0 - 15000.0;
+        } else {
+            std::memcpy(&value, &bits, sizeof value);
+            if (value != value || value - value != 0.0)
+                continue;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+void Report(const char* title, const char* ours, double oursSeconds, const char* theirs,
+            double theirsSeconds, long count)
+{
+    std::printf("%s\n", title);
+    std::printf("  %-26s %8.3f us/value\n", ours, oursSeconds * 1e6 / double(count));
+    std::printf("  %-26s %8.3f us/value\n", theirs, theirsSeconds * 1e6 / double(count));
+    std::printf("  ratio %.2f (target 1.5 or less)\n\n", oursSeconds / theirsSeconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const std::vector<double> values = MakeValues(count);
+    _locale_t cLocale = _create_locale(LC_ALL, "C");
+
+    // Both must write the same texts before they are timed.
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    char buffer[64];
+    for (double value : values) {
+        DynamicString ours;
+        ours.Append(value, 3, "%.16g");
+        _snprintf_l(buffer, sizeof buffer, "%.16g", cLocale, value);
+        if (std::strcmp(buffer, ours.GetText()) != 0) {
+            std::printf("the texts differ: %s %s\n", ours.GetText(), buffer);
+            return 1;
+        }
+        texts.emplace_back(buffer);
+    }
+
+    long long sink = 0;
+    DynamicString out;
+    double start = Seconds();
+    for (double value : values) {
+        out.Clear();
+        out.Append(value, 3, "%.16g");
+        sink += out.GetLength();
+    }
+    const double formatOurs = Seconds() - start;
+    start = Seconds();
+    for (double value : values)
+        sink += _snprintf_l(buffer, sizeof buffer, "%.16g", cLocale, value);
+    const double formatTheirs = Seconds() - start;
+
+    std::vector<DynamicString> strings;
+    strings.reserve(texts.size());
+    for (const std::string& text : texts)
+        strings.emplace_back(text.c_str());
+    double total = 0.0;
+    start = Seconds();
+    for (const DynamicString& text : strings) {
+        double value = 0.0;
+        int used = 0;
+        text.ToDouble(value, used);
+        total += value;
+        sink += used;
+    }
+    const double parseOurs = Seconds() - start;
+    start = Seconds();
+    for (const std::string& text : texts) {
+        char* end = nullptr;
+        total += _strtod_l(text.c_str(), &end, cLocale);
+        sink += end - text.c_str();
+    }
+    const double parseTheirs = Seconds() - start;
+
+    char title[128];
+    std::snprintf(title, sizeof title, "%ld doubles written with \"%%.16g\"", count);
+    Report(title, "String::Append (kind 3)", formatOurs, "snprintf", formatTheirs, count);
+    std::snprintf(title, sizeof title, "the same %ld texts read back", count);
+    Report(title, "String::ToDouble", parseOurs, "strtod", parseTheirs, count);
+    std::printf("(checksum %lld %g)\n", sink, total);
+    return 0;
+}
