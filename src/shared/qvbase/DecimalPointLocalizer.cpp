@@ -1,6 +1,8 @@
 #include "DecimalPointLocalizer.h"
 
+#include "DirectoryGetter.h"
 #include "ErrorCodes.h"
+#include "INIOBJ.h"
 #include "MbcsChars.h"
 #include "QEException.h"
 #include "WinSys.h"
@@ -83,4 +85,20 @@ uint16_t DecimalPointLocalizer::GetLocalizedDecimalPoint(int kind) const
 
 void DecimalPointLocalizer::ReadConfiguredSetting()
 {
+    DirectoryGetter folders;
+    Path path;
+    folders.GetQuendralIniPath(path);
+    const char* section = "Config";
+    if (!path.FileExists()) {
+        section = "%StartupCfg";
+        folders.GetStartupCfgIniPath(path);
+        if (!path.FileExists())
+            return;
+    }
+    IniObj settings(path);
+    // A missing or blank item, or a value other than "True" or "False",
+    // leaves the setting off.
+    bool value = false;
+    if (settings.Get(section, "UseLocalizedDecimalPoint", value))
+        useLocalizedDecimalPoint_ = value;
 }

@@ -64,3 +64,61 @@ TEST_F(Cp932DecimalPoint, ADoubleBytePointIsOneCharacterValue)
     DecimalPointLocalizer localizer;
     EXPECT_EQ(localizer.GetLocalizedDecimalPoint(2), 0x8144);
 }
+
+TEST(DecimalPointLocalizer, TheSettingComesFromQuendralIniElseFromStartupCfgIni)
+{
+    struct Row {
+        const char* quendral;    // null: no file
+        const char* startupCfg;  // null: no file
+        bool uses;
+    };
+    const Row rows[] = {
+        {"[Config]\r\nUseLocalizedDecimalPoint=TRUE\r\n", nullptr, true},
+        {"[Config]\r\nUseLocalizedDecimalPoint=true\r\n", nullptr, true},
+        {"[Config]\r\nUseLocalizedDecimalPoint=False\r\n", nullptr, false},
+        {"[Config]\r\nUseLocalizedDecimalPoint=yes\r\n", nullptr, false},
+        {"[Config]\r\nUseLocalizedDecimalPoint=\r\n", nullptr, false},
+        {"[Other]\r\nUseLocalizedDecimalPoint=True\r\n", nullptr, false},
+        {"", nullptr, false},
+        // Only an absent Quendral.ini lets StartupCfg.ini be read, and only
+        // its section "%StartupCfg".
+        {"[Config]\r\n", "[%StartupCfg]\r\nUseLocalizedDecimalPoint=True\r\n", false},
+        {nullptr, "[%StartupCfg]\r\nUseLocalizedDecimalPoint=True\r\n", true},
+        {nullptr, "[Config]\r\nUseLocalizedDecimalPoint=True\r\n", false},
+        {nullptr, nullptr, false},
+    };
+    ProfileDecimalPoint profile(",");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.quendral ? row.quendral : "(no Quendral.ini)")
+                                        << " / "
+                                        << (row.startupCfg ? row.startupCfg : "(no StartupCfg.ini)"));
+        ConfigSandbox::RemoveConfigFiles();
+        if (row.quendral)
+            ConfigSandbox::WriteConfigFile("Quendral.ini", row.quendral);
+        if (row.startupCfg)
+            ConfigSandbox::WriteConfigFile("StartupCfg.ini", row.startupCfg);
+        DecimalPointLocalizer localizer;
+        EXPECT_EQ(localizer.UsesLocalizedDecimalPoint(), row.uses);
+        EXPECT_EQ(Kinds(localizer), row.uses ? ",,.," : ".,.,");
+    }
+    ConfigSandbox::RemoveConfigFiles();
+}
+
+TEST(DecimalPointLocalizer, AnUnreadableConfigurationFileFailsTheBuild)
+{
+    // The binary form with a non-zero word at offset 24.
+    std::string binary("QuorvalisBinary\0\0\0\0\0", 20);
+    binary += std::string("\x20\0\0\0\x01\0\0\0\x04\0\0\0", 12);
+    ConfigSandbox::WriteConfigFile("Quendral.ini", binary);
+    int code = 0;
+    std::string description;
+    try {
+        DecimalPointLocalizer localizer;
+    } catch (const QEException& failure) {
+        code = failure.GetErrorCode();
+        description = failure.GetDescription();
+    }
+    ConfigSandbox::RemoveConfigFiles();
+    EXPECT_EQ(code, -17100);
+    EXPECT_NE(description.find("Quendral.ini"), std::string::npos) << description;
+}
