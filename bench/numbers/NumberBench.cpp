@@ -3,6 +3,8 @@
 // format ("%.16g", '.' kind) against snprintf, and read back with
 // String::ToDouble against strtod. Prints the times and their ratios.
 #include "BenchClock.h"
+#include "QVMemoryStream.h"
+#include "QVXmlMemoryStream.h"
 #include "qestring.h"
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <locale.h>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +55,61 @@ void Report(const char* title, const char* ours, double oursSeconds, const char*
     std::printf("  %-26s %8.3f us/value\n", ours, oursSeconds * 1e6 / double(count));
     std::printf("  %-26s %8.3f us/value\n", theirs, theirsSeconds * 1e6 / double(count));
     std::printf("  ratio %.2f (target 1.5 or less)\n\n", oursSeconds / theirsSeconds);
+}
+
+// Writes the values as a rotation of the six typed values.
+void WriteValues(QVStream& stream, const std::vector<double>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        switch (i % 6) {
+        case 0: stream.WriteInt("Count", int32_t(value)); break;
+        case 1: stream.WriteUInt("Size", uint32_t(int64_t(value))); break;
+        case 2: stream.WriteDouble("Ratio", value); break;
+        case 3: stream.WriteBool("Enabled", value > 0); break;
+        case 4: stream.WriteInt64("Total", int64_t(value * 1000)); break;
+        default: stream.WriteUInt64("Mask", uint64_t(int64_t(value * 1000))); break;
+        }
+    }
+}
+
+// Reads them back; the number of values that came back equal.
+long ReadValues(QVStream& stream, const std::vector<double>& values)
+{
+    long same = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        switch (i % 6) {
+        case 0: same += stream.ReadInt("Count") == int32_t(value); break;
+        case 1: same += stream.ReadUInt("Size") == uint32_t(int64_t(value)); break;
+        case 2: same += stream.ReadDouble("Ratio") == value; break;
+        case 3: same += stream.ReadBool("Enabled") == (value > 0); break;
+        case 4: same += stream.ReadInt64("Total") == int64_t(value * 1000); break;
+        default: same += stream.ReadUInt64("Mask") == uint64_t(int64_t(value * 1000)); break;
+        }
+    }
+    return same;
+}
+
+struct StreamTimes {
+    double write;
+    double read;
+    uint32_t bytes;
+    long same;
+};
+
+StreamTimes TimeStream(QVMemoryStream& stream, const std::vector<double>& values)
+{
+    StreamTimes times{};
+    double start = Seconds();
+    WriteValues(stream, values);
+    times.write = Seconds() - start;
+    times.bytes = stream.GetSize();
+    stream.SetOffset(0);
+    start = Seconds();
+    times.same = ReadValues(stream, values);
+    times.read = Seconds() - start;
+    return times;
 }
 
 }  // namespace
@@ -118,6 +176,34 @@ int main(int argc, char** argv)
     Report(title, "String::Append (kind 3)", formatOurs, "snprintf", formatTheirs, count);
     std::snprintf(title, sizeof title, "the same %ld texts read back", count);
     Report(title, "String::ToDouble", parseOurs, "strtod", parseTheirs, count);
+
+    // Everyday values for the streams (finite, of moderate size).
+    std::vector<double> streamValues;
+    streamValues.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        streamValues.push_back(values[i | 1]);
+    QVXmlMemoryStream xml;
+    xml.SetIndentationLevel(1);
+    const StreamTimes xmlTimes = TimeStream(xml, streamValues);
+    QVMemoryStream binary;
+    const StreamTimes binaryTimes = TimeStream(binary, streamValues);
+    if (xmlTimes.same != count || binaryTimes.same != count) {
+        std::printf("values came back otherwise: xml %ld, binary %ld of %ld\n", xmlTimes.same,
+                    binaryTimes.same, count);
+        return 1;
+    }
+    std::printf("%ld typed values (int, uint, double, bool, int64, uint64 in turn)\n", count);
+    std::printf("  %-20s %10s %10s %14s %14s\n", "", "write us", "read us", "write MB/s",
+                "read MB/s");
+    for (const auto& row : {std::make_pair("QVXmlMemoryStream", xmlTimes),
+                            std::make_pair("QVMemoryStream", binaryTimes)}) {
+        const StreamTimes& t = row.second;
+        std::printf("  %-20s %10.3f %10.3f %14.1f %14.1f   (%u bytes)\n", row.first,
+                    t.write * 1e6 / double(count), t.read * 1e6 / double(count),
+                    t.bytes / t.write / 1e6, t.bytes / t.read / 1e6, t.bytes);
+    }
+    std::printf("  ratio XML/binary per value: write %.1f, read %.1f\n\n",
+                xmlTimes.write / binaryTimes.write, xmlTimes.read / binaryTimes.read);
     std::printf("(checksum %lld %g)\n", sink, total);
     return 0;
 }
