@@ -1,6 +1,7 @@
 #include "NumberFormatting.h"
 #include "NumberParsing.h"
 #include "QEException.h"
+#include "RunTimeCodePage.h"
 #include "qestring.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +224,23 @@ TEST(NumberFormatting, AppendFormsAndTheirFailures)
         EXPECT_EQ(function, "DecimalPointLocalizer::GetLocalizedDecimalPoint");
     }
     EXPECT_STREQ(kept.GetText(), "kept");
+}
+
+using Cp932NumberFormatting = RunTimeCodePage932;
+
+TEST_F(Cp932NumberFormatting, PositionsCountDoubleByteCharactersOnce)
+{
+    NumericFormatSpec spec;
+    spec.Parse("\x89\xBF%$5.2f\x83\x5C", NumericFormatSpec::kFloatingPoint);
+    EXPECT_EQ(spec.GetPercentPos(), 1);
+    EXPECT_EQ(spec.GetDollarPos(), 2);
+    EXPECT_EQ(spec.GetTypePos(), 6);
+    EXPECT_STREQ(spec.GetConversionText(true).GetText(), "\x89\xBF%5.2I64f\x83\x5C");
+    const FormatRow rows[] = {
+        {Real(1.5), "\x89\xBF%5.2f\x83\x5C.", 4, "\x89\xBF 1,50\x83\x5C."},
+        {Real(1.5), "\x89\xBF%$5.2f\x83\x5C", 3, "\x89\xBF 1.5 \x83\x5C"},
+        {Real(SpecialDoubleNaN), "\x83\x5C%5.1f", 3, "\x83\x5C  NAN"},
+        {Signed(5), "\x83\x5C%#6b", 3, "\x83\x5C 0b101"},
+    };
+    CheckRows(rows, std::size(rows));
 }

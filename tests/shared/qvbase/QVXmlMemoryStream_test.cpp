@@ -2,6 +2,7 @@
 #include "NumberParsing.h"
 #include "PathScratch.h"
 #include "QVXmlMemoryStream.h"
+#include "RunTimeCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -324,4 +325,21 @@ TEST(XmlMemoryStream, ReadingNeverPassesTheStreamsSize)
     EXPECT_FALSE(stream.ReadUntil(value, '<', false, false));
     stream.SkipWhiteSpaceAndComments();
     EXPECT_EQ(stream.GetOffset(), 1000u);
+}
+
+using Cp932XmlMemoryStream = RunTimeCodePage932;
+
+TEST_F(Cp932XmlMemoryStream, PositionsCountCharactersOfTheCodePage)
+{
+    // Two three-byte UTF-8 characters, each one double-byte character here.
+    QVXmlMemoryStream stream;
+    Load(stream, "<a>\xE6\x97\xA5\xE6\x9C\xAC</a><b>x</b>");
+    DynamicString text;
+    stream.ReadString("a", text);
+    EXPECT_STREQ(text.GetText(), "\x93\xFA\x96\x7B");
+    EXPECT_EQ(RaisedDescription([&] { stream.ReadInt("b"); }),
+              "XML value on line 1 character 9 is the wrong type. Integer expected.");
+    QVXmlMemoryStream written;
+    written.WriteString("t", BufferString("\x93\xFA<"), true, false);
+    EXPECT_EQ(Contents(written), "<t>\xE6\x97\xA5&lt;</t>\r\n");
 }
