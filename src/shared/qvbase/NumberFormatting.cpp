@@ -56,6 +56,14 @@ void FormatInteger(String& out, const NumericFormatSpec& spec, bool sixtyFourBit
     out.Format(conversion.GetText(), low, high);
 }
 
+VARIANT EmptyVariant(VARTYPE type)
+{
+    VARIANT variant;
+    VariantInit(&variant);
+    V_VT(&variant) = type;
+    return variant;
+}
+
 StaticString<64> DecimalText(int value)
 {
     StaticString<64> text;
@@ -359,9 +367,7 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
 
 void String::Append(double value, int decimalPointKind, const char* format)
 {
-    VARIANT variant;
-    VariantInit(&variant);
-    V_VT(&variant) = VT_R8;
+    VARIANT variant = EmptyVariant(VT_R8);
     V_R8(&variant) = value;
     QuorvalisConvertFromFormattedNumber(variant, decimalPointKind, format);
 }
@@ -386,20 +392,16 @@ void String::Append(const VARIANT& value, int decimalPointKind)
 
 void String::Append(int64_t value)
 {
-    VARIANT variant;
-    VariantInit(&variant);
-    V_VT(&variant) = VT_I8;
+    VARIANT variant = EmptyVariant(VT_I8);
     V_I8(&variant) = value;
-    QuorvalisConvertFromFormattedNumber(variant, 1, "%d");
+    Append(variant, 1);
 }
 
 void String::Append(uint64_t value)
 {
-    VARIANT variant;
-    VariantInit(&variant);
-    V_VT(&variant) = VT_UI8;
+    VARIANT variant = EmptyVariant(VT_UI8);
     V_UI8(&variant) = value;
-    QuorvalisConvertFromFormattedNumber(variant, 1, "%u");
+    Append(variant, 1);
 }
 
 void String::Append(int value)

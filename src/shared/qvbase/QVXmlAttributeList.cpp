@@ -20,6 +20,17 @@ XmlAttribute Taken(QVXmlAttributeList& list, const char* name)
     return attribute;
 }
 
+// The attribute's value converted; wrongTypeKey at its location when
+// convert(text, value) fails.
+template <typename T, typename Convert>
+T Converted(const XmlAttribute& attribute, const char* wrongTypeKey, Convert convert)
+{
+    T value{};
+    if (!convert(attribute.GetValue(), value))
+        attribute.ThrowWrongType(wrongTypeKey);
+    return value;
+}
+
 }  // namespace
 
 void ThrowFileFormatErrorWithLocationInfo(const char* key, const char* text, int32_t line,
@@ -72,50 +83,38 @@ void XmlAttribute::GetStringValue(DynamicString& out) const
 
 int32_t XmlAttribute::GetIntValue() const
 {
-    int value = 0;
-    if (!value_.ToInt(value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_INT");
-    return value;
+    return Converted<int>(*this, "FILE_FORMAT_ERROR_WRONG_TYPE_INT",
+                          [](const String& text, int& value) { return text.ToInt(value); });
 }
 
 uint32_t XmlAttribute::GetUIntValue() const
 {
-    unsigned value = 0;
-    if (!value_.ToUInt(value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_UINT");
-    return value;
+    return Converted<unsigned>(*this, "FILE_FORMAT_ERROR_WRONG_TYPE_UINT",
+                               [](const String& text, unsigned& value) { return text.ToUInt(value); });
 }
 
 double XmlAttribute::GetDoubleValue() const
 {
-    double value = 0.0;
-    if (!value_.ToDouble(value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_DOUBLE");
-    return value;
+    return Converted<double>(*this, "FILE_FORMAT_ERROR_WRONG_TYPE_DOUBLE",
+                             [](const String& text, double& value) { return text.ToDouble(value); });
 }
 
 bool XmlAttribute::GetBoolValue() const
 {
-    bool value = false;
-    if (!XmlTextToBool(value_, value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_BOOL");
-    return value;
+    return Converted<bool>(*this, "FILE_FORMAT_ERROR_WRONG_TYPE_BOOL", XmlTextToBool);
 }
 
 int64_t XmlAttribute::GetInt64Value() const
 {
-    int64_t value = 0;
-    if (!value_.ToInt64(value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_INT64");
-    return value;
+    return Converted<int64_t>(*this, "FILE_FORMAT_ERROR_WRONG_TYPE_INT64",
+                              [](const String& text, int64_t& value) { return text.ToInt64(value); });
 }
 
 uint64_t XmlAttribute::GetUInt64Value() const
 {
-    uint64_t value = 0;
-    if (!value_.ToUInt64(value))
-        ThrowWrongType("FILE_FORMAT_ERROR_WRONG_TYPE_UINT64");
-    return value;
+    return Converted<uint64_t>(
+        *this, "FILE_FORMAT_ERROR_WRONG_TYPE_UINT64",
+        [](const String& text, uint64_t& value) { return text.ToUInt64(value); });
 }
 
 void XmlAttribute::ThrowUnexpected() const

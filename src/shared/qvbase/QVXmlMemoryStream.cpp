@@ -336,72 +336,58 @@ void QVXmlMemoryStream::ReadString(const char* name, DynamicString& value)
     ReadElementValue(name, value, true);
 }
 
-QVXmlMemoryStream::Location QVXmlMemoryStream::ReadTypedText(const char* name, DynamicString& text)
+template <typename T, typename Convert>
+T QVXmlMemoryStream::ReadTyped(const char* name, const char* wrongTypeKey, Convert convert)
 {
     SkipWhiteSpaceAndComments();
     const Location start = Here();
+    DynamicString text;
     ReadElementValue(name, text, false);
-    return start;
+    T value{};
+    if (!convert(text, value))
+        ThrowAt(wrongTypeKey, nullptr, start);
+    return value;
 }
 
 int32_t QVXmlMemoryStream::ReadInt(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    int value = 0;
-    if (!text.ToInt(value))
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_INT", nullptr, start);
-    return value;
+    return ReadTyped<int>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_INT",
+                          [](const String& text, int& value) { return text.ToInt(value); });
 }
 
 uint32_t QVXmlMemoryStream::ReadUInt(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    unsigned value = 0;
-    if (!text.ToUInt(value))
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_UINT", nullptr, start);
-    return value;
+    return ReadTyped<unsigned>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_UINT",
+                               [](const String& text, unsigned& value) { return text.ToUInt(value); });
 }
 
 double QVXmlMemoryStream::ReadDouble(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    double value = 0.0;
-    if (!text.ToDouble(value))
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_DOUBLE", nullptr, start);
-    return value;
+    return ReadTyped<double>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_DOUBLE",
+                             [](const String& text, double& value) { return text.ToDouble(value); });
 }
 
 bool QVXmlMemoryStream::ReadBool(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    bool value = false;
-    if (!XmlTextToBool(text, value))
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_BOOL", nullptr, start);
-    return value;
+    return ReadTyped<bool>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_BOOL", XmlTextToBool);
 }
 
+// The 64-bit forms need the whole text to be the number.
 int64_t QVXmlMemoryStream::ReadInt64(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    int64_t value = 0;
-    int used = 0;
-    if (!text.ToInt64(value, used) || used < text.GetCharCount())
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_INT64", nullptr, start);
-    return value;
+    return ReadTyped<int64_t>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_INT64",
+                              [](const String& text, int64_t& value) {
+                                  int used = 0;
+                                  return text.ToInt64(value, used) && used >= text.GetCharCount();
+                              });
 }
 
 uint64_t QVXmlMemoryStream::ReadUInt64(const char* name)
 {
-    DynamicString text;
-    const Location start = ReadTypedText(name, text);
-    uint64_t value = 0;
-    int used = 0;
-    if (!text.ToUInt64(value, used) || used < text.GetCharCount())
-        ThrowAt("FILE_FORMAT_ERROR_WRONG_TYPE_UINT64", nullptr, start);
-    return value;
+    return ReadTyped<uint64_t>(name, "FILE_FORMAT_ERROR_WRONG_TYPE_UINT64",
+                               [](const String& text, uint64_t& value) {
+                                   int used = 0;
+                                   return text.ToUInt64(value, used) &&
+                                          used >= text.GetCharCount();
+                               });
 }

@@ -110,8 +110,10 @@ private:
     uint32_t Remaining() const { return offset_ < size_ ? size_ - offset_ : 0; }
     bool BytesAtOffset(const char* text, uint32_t length) const;
     void WriteTagged(const char* name, const char* bytes);
-    // The element's text for a typed read; where the element began.
-    Location ReadTypedText(const char* name, DynamicString& text);
+    // The element's text converted; wrongTypeKey at the element's start
+    // when convert(text, value) fails.
+    template <typename T, typename Convert>
+    T ReadTyped(const char* name, const char* wrongTypeKey, Convert convert);
     // key (%1 := text when not null) at location, never past the size.
     [[noreturn]] void ThrowAt(const char* key, const char* text, const Location& location) const;
 

@@ -2,6 +2,7 @@
 // runs each in a process of its own.
 #include "ConfigSandbox.h"
 #include "DecimalPointLocalizer.h"
+#include "PathScratch.h"
 #include "QEException.h"
 #include "qestring.h"
 
@@ -19,12 +20,7 @@ testing::Environment* const sandbox = testing::AddGlobalTestEnvironment(new Conf
 
 int RaisedCode(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const QEException& failure) {
-        return failure.GetErrorCode();
-    }
-    return 0;
+    return Raised(action).GetErrorCode();
 }
 
 // The binary form with a non-zero word at offset 24: the INI reader refuses it.

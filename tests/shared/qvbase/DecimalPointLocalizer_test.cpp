@@ -1,5 +1,6 @@
 #include "ConfigSandbox.h"
 #include "DecimalPointLocalizer.h"
+#include "PathScratch.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
 
@@ -8,16 +9,6 @@
 using Cp932DecimalPoint = RunTimeCodePage932;
 
 namespace {
-
-int RaisedCode(const DecimalPointLocalizer& localizer, int kind)
-{
-    try {
-        localizer.GetLocalizedDecimalPoint(kind);
-    } catch (const QEException& failure) {
-        return failure.GetErrorCode();
-    }
-    return 0;
-}
 
 // The four kinds of a localizer.
 std::string Kinds(const DecimalPointLocalizer& localizer)
@@ -53,7 +44,9 @@ TEST(DecimalPointLocalizer, OtherKindsRaise)
     DecimalPointLocalizer localizer;
     for (int kind : {0, 5, -1, 1000}) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(RaisedCode(localizer, kind), -17300);
+        QEException failure = Raised([&] { localizer.GetLocalizedDecimalPoint(kind); });
+        EXPECT_EQ(failure.GetErrorCode(), -17300);
+        EXPECT_STREQ(failure.GetDescription(), "Value invalid or out of range.");
     }
 }
 
@@ -110,15 +103,9 @@ TEST(DecimalPointLocalizer, AnUnreadableConfigurationFileFailsTheBuild)
     std::string binary("QuorvalisBinary\0\0\0\0\0", 20);
     binary += std::string("\x20\0\0\0\x01\0\0\0\x04\0\0\0", 12);
     ConfigSandbox::WriteConfigFile("Quendral.ini", binary);
-    int code = 0;
-    std::string description;
-    try {
-        DecimalPointLocalizer localizer;
-    } catch (const QEException& failure) {
-        code = failure.GetErrorCode();
-        description = failure.GetDescription();
-    }
+    QEException failure = Raised([] { DecimalPointLocalizer localizer; });
     ConfigSandbox::RemoveConfigFiles();
-    EXPECT_EQ(code, -17100);
+    EXPECT_EQ(failure.GetErrorCode(), -17100);
+    const std::string description = failure.GetDescription();
     EXPECT_NE(description.find("Quendral.ini"), std::string::npos) << description;
 }

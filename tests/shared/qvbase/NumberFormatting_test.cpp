@@ -1,5 +1,6 @@
 #include "NumberFormatting.h"
 #include "NumberParsing.h"
+#include "PathScratch.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
 #include "qestring.h"
@@ -8,34 +9,35 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace {
 
-VARIANT Real(double value)
+VARIANT Variant(VARTYPE type)
 {
     VARIANT v;
     VariantInit(&v);
-    V_VT(&v) = VT_R8;
+    V_VT(&v) = type;
+    return v;
+}
+
+VARIANT Real(double value)
+{
+    VARIANT v = Variant(VT_R8);
     V_R8(&v) = value;
     return v;
 }
 
 VARIANT Signed(int64_t value)
 {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I8;
+    VARIANT v = Variant(VT_I8);
     V_I8(&v) = value;
     return v;
 }
 
 VARIANT Unsigned(uint64_t value)
 {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_UI8;
+    VARIANT v = Variant(VT_UI8);
     V_UI8(&v) = value;
     return v;
 }
@@ -66,18 +68,6 @@ void CheckRows(const FormatRow* rows, size_t count)
         out.QuorvalisConvertFromFormattedNumber(row.value, row.kind, row.format);
         EXPECT_EQ(std::string(out.GetText()), "=" + row.text);
     }
-}
-
-int RaisedCode(const std::function<void()>& action, std::string* function = nullptr)
-{
-    try {
-        action();
-    } catch (const QEException& failure) {
-        if (function)
-            *function = failure.GetFunction();
-        return failure.GetErrorCode();
-    }
-    return 0;
 }
 
 }  // namespace
@@ -207,21 +197,19 @@ TEST(NumberFormatting, AppendFormsAndTheirFailures)
     out.Append(Real(1.0 / 3), 4);
     EXPECT_STREQ(out.GetText(), "-3 18446744073709551615 -7 4000000000 0,25 0,3333333333333");
 
-    VARIANT text;
-    VariantInit(&text);
-    V_VT(&text) = VT_I4;
-    std::string function;
+    const VARIANT text = Variant(VT_I4);
     DynamicString kept("kept");
-    EXPECT_EQ(RaisedCode([&] { kept.Append(text, 3); }, &function), -17308);
-    EXPECT_EQ(function, "String::Append");
-    EXPECT_EQ(RaisedCode([&] { kept.QuorvalisConvertFromFormattedNumber(text, 3, "%d"); },
-                         &function),
-              -17308);
-    EXPECT_EQ(function, "String::QuorvalisConvertFromFormattedNumber");
+    QEException failure = Raised([&] { kept.Append(text, 3); });
+    EXPECT_EQ(failure.GetErrorCode(), -17308);
+    EXPECT_STREQ(failure.GetFunction(), "String::Append");
+    failure = Raised([&] { kept.QuorvalisConvertFromFormattedNumber(text, 3, "%d"); });
+    EXPECT_EQ(failure.GetErrorCode(), -17308);
+    EXPECT_STREQ(failure.GetFunction(), "String::QuorvalisConvertFromFormattedNumber");
     for (int kind : {0, 5, -1}) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(RaisedCode([&] { kept.Append(1.5, kind, "%g"); }, &function), -17300);
-        EXPECT_EQ(function, "DecimalPointLocalizer::GetLocalizedDecimalPoint");
+        failure = Raised([&] { kept.Append(1.5, kind, "%g"); });
+        EXPECT_EQ(failure.GetErrorCode(), -17300);
+        EXPECT_STREQ(failure.GetFunction(), "DecimalPointLocalizer::GetLocalizedDecimalPoint");
     }
     EXPECT_STREQ(kept.GetText(), "kept");
 }
