@@ -7,6 +7,7 @@
 #include "QVXmlMemoryStream.h"
 #include "qestring.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -135,41 +136,52 @@ int main(int argc, char** argv)
         texts.emplace_back(buffer);
     }
 
+    // Ours and theirs take turns over ten slices of the values, so that a
+    // change of the machine's load falls on both.
+    constexpr size_t kRounds = 10;
+    const size_t slice = (values.size() + kRounds - 1) / kRounds;
     long long sink = 0;
+    double total = 0.0;
+    double formatOurs = 0.0;
+    double formatTheirs = 0.0;
+    double parseOurs = 0.0;
+    double parseTheirs = 0.0;
     DynamicString out;
-    double start = Seconds();
-    for (double value : values) {
-        out.Clear();
-        out.Append(value, 3, "%.16g");
-        sink += out.GetLength();
-    }
-    const double formatOurs = Seconds() - start;
-    start = Seconds();
-    for (double value : values)
-        sink += _snprintf_l(buffer, sizeof buffer, "%.16g", cLocale, value);
-    const double formatTheirs = Seconds() - start;
-
     std::vector<DynamicString> strings;
     strings.reserve(texts.size());
     for (const std::string& text : texts)
         strings.emplace_back(text.c_str());
-    double total = 0.0;
-    start = Seconds();
-    for (const DynamicString& text : strings) {
-        double value = 0.0;
-        int used = 0;
-        text.ToDouble(value, used);
-        total += value;
-        sink += used;
+    for (size_t from = 0; from < values.size(); from += slice) {
+        const size_t to = std::min(values.size(), from + slice);
+        double start = Seconds();
+        for (size_t i = from; i < to; ++i) {
+            out.Clear();
+            out.Append(values[i], 3, "%.16g");
+            sink += out.GetLength();
+        }
+        formatOurs += Seconds() - start;
+        start = Seconds();
+        for (size_t i = from; i < to; ++i)
+            sink += _snprintf_l(buffer, sizeof buffer, "%.16g", cLocale, values[i]);
+        formatTheirs += Seconds() - start;
+
+        start = Seconds();
+        for (size_t i = from; i < to; ++i) {
+            double value = 0.0;
+            int used = 0;
+            strings[i].ToDouble(value, used);
+            total += value;
+            sink += used;
+        }
+        parseOurs += Seconds() - start;
+        start = Seconds();
+        for (size_t i = from; i < to; ++i) {
+            char* end = nullptr;
+            total += _strtod_l(texts[i].c_str(), &end, cLocale);
+            sink += end - texts[i].c_str();
+        }
+        parseTheirs += Seconds() - start;
     }
-    const double parseOurs = Seconds() - start;
-    start = Seconds();
-    for (const std::string& text : texts) {
-        char* end = nullptr;
-        total += _strtod_l(text.c_str(), &end, cLocale);
-        sink += end - text.c_str();
-    }
-    const double parseTheirs = Seconds() - start;
 
     char title[128];
     std::snprintf(title, sizeof title, "%ld doubles written with \"%%.16g\"", count);

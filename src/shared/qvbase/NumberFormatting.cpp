@@ -48,10 +48,44 @@ void IntegerHalves(const NumberValue& value, bool signExtend, uint32_t& low, uin
     high = signExtend && int32_t(low) < 0 ? 0xFFFFFFFFu : 0;
 }
 
-void FormatInteger(String& out, const NumericFormatSpec& spec, bool sixtyFourBit, uint32_t low,
-                   uint32_t high)
+// A format parsed, limited and rewritten for the platform's formatter.
+struct PreparedFormat {
+    explicit PreparedFormat(const char* text)
+    {
+        spec.Parse(text, NumericFormatSpec::kFloatingPoint | NumericFormatSpec::kIntegers);
+        spec.LimitWidthAndPrecision();
+        conversion = spec.GetConversionText(false);
+        conversion64 = spec.GetConversionText(true);
+    }
+    NumericFormatSpec spec;
+    DynamicString conversion;
+    DynamicString conversion64;
+};
+
+// The library's own formats (the XML stream's and the Append forms'),
+// prepared once and only read afterwards.
+const PreparedFormat* FindOwnFormat(const char* format)
 {
-    DynamicString conversion = spec.GetConversionText(sixtyFourBit);
+    static const PreparedFormat kOwn[] = {PreparedFormat("%.16g"), PreparedFormat("%.17g"),
+                                          PreparedFormat("%.13g"), PreparedFormat("%d"),
+                                          PreparedFormat("%u")};
+    for (const PreparedFormat& own : kOwn) {
+        if (std::strcmp(own.spec.GetText().GetText(), format) == 0)
+            return &own;
+    }
+    return nullptr;
+}
+
+DynamicString ConversionText(const PreparedFormat* own, const NumericFormatSpec& spec,
+                             bool sixtyFourBit)
+{
+    if (own)
+        return sixtyFourBit ? own->conversion64 : own->conversion;
+    return spec.GetConversionText(sixtyFourBit);
+}
+
+void FormatInteger(String& out, const DynamicString& conversion, uint32_t low, uint32_t high)
+{
     // Both halves are passed: a 64-bit conversion reads them as one value.
     out.Format(conversion.GetText(), low, high);
 }
@@ -290,11 +324,16 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
         heapResult.SetBufferSize(reserve, true, false);
     String& result = reserve > kStackResult ? static_cast<String&>(heapResult) : stackResult;
     const int special = number.sixtyFourBit ? kDoubleFinite : ClassifyDouble(number.real);
-    NumericFormatSpec spec;
-    // The caller's format is only read while the call lasts: not copied.
-    spec.Parse(DynamicString(format, false),
-               NumericFormatSpec::kFloatingPoint | NumericFormatSpec::kIntegers);
-    spec.LimitWidthAndPrecision();
+    const PreparedFormat* own = FindOwnFormat(format);
+    NumericFormatSpec parsed;
+    if (!own) {
+        // The caller's format is only read while the call lasts: not copied.
+        parsed.Parse(DynamicString(format, false),
+                     NumericFormatSpec::kFloatingPoint | NumericFormatSpec::kIntegers);
+        parsed.LimitWidthAndPrecision();
+    }
+    const NumericFormatSpec& spec = own ? own->spec : parsed;
+    const bool wide = number.sixtyFourBit;
 
     uint32_t low = 0;
     uint32_t high = 0;
@@ -308,12 +347,12 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
             break;
         case NumericFormatSpec::kSigned:
             IntegerHalves(number, true, low, high);
-            FormatInteger(result, spec, number.sixtyFourBit, low, high);
+            FormatInteger(result, ConversionText(own, spec, wide), low, high);
             break;
         case NumericFormatSpec::kUnsigned:
         case NumericFormatSpec::kOctal:
             IntegerHalves(number, false, low, high);
-            FormatInteger(result, spec, number.sixtyFourBit, low, high);
+            FormatInteger(result, ConversionText(own, spec, wide), low, high);
             if (spec.GetKind() == NumericFormatSpec::kOctal)
                 result.Insert("0c", 0);
             break;
@@ -324,12 +363,12 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
             int hash = 0;
             if (low == 0 && high == 0 && flags.FindChar('#', 0, hash)) {
                 // The platform writes no prefix for zero: write 1 and make it 0.
-                FormatInteger(result, spec, number.sixtyFourBit, 1, 0);
+                FormatInteger(result, ConversionText(own, spec, wide), 1, 0);
                 int one = 0;
                 if (result.Find("1", one, spec.GetPercentPos()))
                     result.ReplaceRange(one, 1, "0");
             } else {
-                FormatInteger(result, spec, number.sixtyFourBit, low, high);
+                FormatInteger(result, ConversionText(own, spec, wide), low, high);
             }
             break;
         }
@@ -338,11 +377,11 @@ void String::QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decim
             break;
         case NumericFormatSpec::kFloat:
         case NumericFormatSpec::kFloatTrimmed:
-            if (number.sixtyFourBit) {
+            if (wide) {
                 Append(value, decimalPointKind);
                 break;
             }
-            result.Format(spec.GetConversionText(false).GetText(), number.real);
+            result.Format(ConversionText(own, spec, false).GetText(), number.real);
             if (spec.GetKind() == NumericFormatSpec::kFloatTrimmed)
                 StripTrailingZerosForSpec(result, spec);
             break;

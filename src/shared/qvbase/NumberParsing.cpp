@@ -67,17 +67,20 @@ double ParseDouble(const char* text, const char** end, bool& rangeError)
         ++p;
     }
 
-    if (_strnicmp_l(p, "NAN", 3, locale) == 0) {
-        *end = p + 3;
-        return SpecialDoubleNaN;
-    }
-    if (_strnicmp_l(p, "IND", 3, locale) == 0) {
-        *end = p + 3;
-        return SpecialDoubleIndeterminate;
-    }
-    if (_strnicmp_l(p, "INF", 3, locale) == 0) {
-        *end = p + 3;
-        return negative ? SpecialDoubleNegativeInfinity : SpecialDoubleInfinity;
+    // The words begin with 'N' or 'I' in either case.
+    if ((*p | 0x20) == 'n' || (*p | 0x20) == 'i') {
+        if (_strnicmp_l(p, "NAN", 3, locale) == 0) {
+            *end = p + 3;
+            return SpecialDoubleNaN;
+        }
+        if (_strnicmp_l(p, "IND", 3, locale) == 0) {
+            *end = p + 3;
+            return SpecialDoubleIndeterminate;
+        }
+        if (_strnicmp_l(p, "INF", 3, locale) == 0) {
+            *end = p + 3;
+            return negative ? SpecialDoubleNegativeInfinity : SpecialDoubleInfinity;
+        }
     }
     *end = text;
     if (!*p)
