@@ -233,12 +233,18 @@ void QVBinaryFileStream::ReadString(const char*, DynamicString& value)
 {
     value.Clear();
     std::string bytes;
-    for (;;) {
-        char byte;
-        ReadBytes(&byte, 1, QE_BAD_FILE_FORMAT);
-        if (byte == '\0')
-            break;
-        bytes += byte;
+    try {
+        for (;;) {
+            char byte;
+            ReadBytes(&byte, 1, QE_BAD_FILE_FORMAT);
+            if (byte == '\0')
+                break;
+            bytes += byte;
+        }
+    } catch (const QEException&) {
+        // The bytes before the end stay read.
+        AssignRawBytes(value, bytes.data(), uint32_t(bytes.size()));
+        throw;
     }
     AssignRawBytes(value, bytes.data(), uint32_t(bytes.size()));
 }

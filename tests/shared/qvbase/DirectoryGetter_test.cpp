@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "DirectoryGetter.h"
+#include "ProductFolderFixtures.h"
 #include "QEException.h"
 #include "ScratchFolder.h"
 
@@ -14,62 +15,7 @@
 
 namespace {
 
-const char kRegistration[] = "Software\\Classes\\CLSID\\{5D0A7C31-8E42-4F19-B6A3-27C9E1F04B85}";
 const char kMarker[] = "DEV BUILD BEACON (Do not delete or install).txt";
-
-std::string ShellFolder(int csidl)
-{
-    char folder[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, csidl, nullptr, 0, folder);
-    return folder;
-}
-
-// Registry values of HKEY_LOCAL_MACHINE the test sets, removed afterwards.
-class RegistryEdits {
-public:
-    ~RegistryEdits()
-    {
-        for (auto it = m_keys.rbegin(); it != m_keys.rend(); ++it)
-            RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());
-    }
-    void Set(const std::string& subkey, const char* name, const std::string& value)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-        RegCloseKey(key);
-        m_keys.push_back(subkey);
-    }
-    // The engine's registration: the default value of InprocServer32.
-    void RegisterEngine(const std::string& module)
-    {
-        m_keys.push_back(kRegistration);
-        Set(std::string(kRegistration) + "\\InprocServer32", "", module);
-    }
-
-private:
-    std::vector<std::string> m_keys;
-};
-
-// The folders below a shell folder that the getter makes for the product:
-// removed afterwards when the test made them.
-class ProductFolderGuard {
-public:
-    explicit ProductFolderGuard(int csidl)
-        : m_maker(ShellFolder(csidl) + "\\Ostrovel"), m_existed(FileExists(m_maker)) {}
-    ~ProductFolderGuard()
-    {
-        if (!m_existed)
-            RemoveTree(m_maker);
-    }
-
-private:
-    std::string m_maker;
-    bool m_existed;
-};
 
 int RaisedCode(const std::function<void()>& action, std::string* description = nullptr)
 {
@@ -81,11 +27,6 @@ int RaisedCode(const std::function<void()>& action, std::string* description = n
         return failure.GetErrorCode();
     }
     return 0;
-}
-
-std::string ProductFolder(int csidl, const std::string& version = kDefaultVersionName)
-{
-    return ShellFolder(csidl) + "\\Ostrovel\\Quorvalis " + version;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ErrorCodes.h"
+#include "FileFixtures.h"
 #include "PathScratch.h"
 #include "QVBinaryFileStream.h"
 #include "QVMemoryStream.h"
@@ -22,28 +23,6 @@ std::string Quoted(const char* text, const std::string& path)
     description.replace(description.find("%1"), 2, path);
     return description;
 }
-
-// Holds a file open without sharing until released.
-class ExclusiveHold {
-public:
-    explicit ExclusiveHold(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~ExclusiveHold() { Release(); }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-    bool IsHeld() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (IsHeld())
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -244,13 +223,7 @@ TEST_F(FileStreamTest, AFolderIsNoFile)
 TEST_F(FileStreamTest, SizesPast4GiBAreOnlyGivenIn64Bits)
 {
     const std::string path = At("sparse.bin");
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER end;
-    end.QuadPart = 0x100000002ll;
-    ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(file));
-    CloseHandle(file);
+    ASSERT_TRUE(MakeSparseFile(path, 0x100000002ll));
 
     QVBinaryFileStream stream(path.c_str(), 0);
     EXPECT_EQ(stream.GetLargeSize(), 0x100000002ull);
