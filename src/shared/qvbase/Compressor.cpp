@@ -24,12 +24,6 @@ OvCompressor processCompressor;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 64;
 
-uint32_t ReadWord(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
-
 [[noreturn]] void ThrowMalformed(const char* function, int line)
 {
     ThrowError(nullptr, function, QE_INVALID_OR_OUT_OF_RANGE, 0, kSource, line, __TIME__);
@@ -145,9 +139,9 @@ void OvCompressor::Uncompress(uint8_t* dest, uint32_t* destLength, const uint8_t
 
 uint32_t OvCompressor::UncompressSize(const uint8_t* blob, uint32_t blobLength)
 {
-    if (blobLength < kCompressedBlobHeaderSize || ReadWord(blob) != kCompressedBlobMagic)
+    if (blobLength < kCompressedBlobHeaderSize || ReadLittleEndianWord(blob) != kCompressedBlobMagic)
         ThrowMalformed("OvCompressor::UncompressSize", __LINE__);
-    return ReadWord(blob + 4);
+    return ReadLittleEndianWord(blob + 4);
 }
 
 void OvCompressor::CompressedStringToString(const String& text, DynamicString& result)
@@ -191,7 +185,13 @@ bool OvCompressor::IsCompressedString(const String& text)
         return false;
     uint8_t start[4];
     DecodeSixBitText(text.GetText(), kMagicCharacters, start);
-    return ReadWord(start) == kCompressedBlobMagic;
+    return ReadLittleEndianWord(start) == kCompressedBlobMagic;
+}
+
+uint32_t ReadLittleEndianWord(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
 }
 
 uint32_t SixBitDecodedSize(uint32_t length)

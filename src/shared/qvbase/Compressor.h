@@ -79,6 +79,9 @@ private:
 // The process-wide compressor, built at start-up, freeing the library at exit.
 OvCompressor& GetOvCompressor();
 
+// The unsigned 32-bit little-endian value at bytes.
+uint32_t ReadLittleEndianWord(const uint8_t* bytes);
+
 // Bytes of length characters of six-bit text: 4 => 3, 6 => 4, 5 => 3.
 uint32_t SixBitDecodedSize(uint32_t length);
 // Writes SixBitDecodedSize(length) bytes into out (nothing when that is 0).

@@ -52,12 +52,6 @@ public:
     }
 };
 
-uint32_t ReadWord(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
-
 // "Error reading from file '<path>'."
 void AppendReadErrorText(DynamicString& text, const PathBase& path)
 {
@@ -225,9 +219,9 @@ bool IniObj::ReadAsBinary(const PathBase& path)
         uint8_t* bytes = buffer.GetData();
         std::memcpy(bytes, header, sizeof header);
         ReadExactly(file.Get(), bytes + sizeof header, size - sizeof header);
-        const uint32_t dataOffset = ReadWord(bytes + 20);
-        const uint32_t length = ReadWord(bytes + 28);
-        if (ReadWord(bytes + 24) != 0 || dataOffset > size || length == 0xFFFFFFFF)
+        const uint32_t dataOffset = ReadLittleEndianWord(bytes + 20);
+        const uint32_t length = ReadLittleEndianWord(bytes + 28);
+        if (ReadLittleEndianWord(bytes + 24) != 0 || dataOffset > size || length == 0xFFFFFFFF)
             ThrowReadAsBinary(QE_BAD_FILE_FORMAT, __LINE__);
         // The length comes from the file: it is checked against what the
         // stream can give before anything is allocated for it.

@@ -79,6 +79,18 @@ int CompareTagWithItem(const void* tag, const void* slot)
     return std::strcmp(static_cast<const char*>(tag), (*static_cast<IniTextItem* const*>(slot))->tag);
 }
 
+// index := a sorted copy of list; false (index unchanged) when out of memory.
+bool ReplaceBySortedCopy(ToolboxList list, ToolboxCompare compare, ToolboxList& index)
+{
+    ToolboxList copy = ToolboxListCopy(list);
+    if (!copy)
+        return false;
+    ToolboxListSort(copy, compare);
+    ToolboxListDispose(index);
+    index = copy;
+    return true;
+}
+
 // Position of key in list: binary search when sorted, else the first match.
 int FindPosition(ToolboxList list, bool sorted, const char* key, ToolboxCompare compare)
 {
@@ -151,7 +163,7 @@ IniTextItem* NewItem(const char* tag, const char* value, int32_t line)
 
 // The number of items of a run of continuation items starting at position
 // (0 when the item there starts none) and the prefix length of its first tag.
-int RunAt(ToolboxList items, int position, int32_t* prefixLength)
+int IniTextFindContinuationRun(ToolboxList items, int position, int32_t* prefixLength)
 {
     int32_t number = 0;
     if (!IniTextParseContinuationTag(ItemAt(items, position)->tag, &number, prefixLength) ||
@@ -393,7 +405,7 @@ int32_t IniTextJoinContinuationItems(IniTextContext* context)
         ToolboxList items = SectionAt(context->sections, s)->items;
         for (int position = 1; position <= ToolboxListCount(items); ++position) {
             int32_t prefixLength = 0;
-            const int length = RunAt(items, position, &prefixLength);
+            const int length = IniTextFindContinuationRun(items, position, &prefixLength);
             if (length == 0)
                 continue;
             const int32_t rc = JoinRun(items, position, length, prefixLength);
@@ -417,26 +429,15 @@ void IniTextSort(IniTextContext* context)
 
 int32_t IniTextBuildIndex(IniTextContext* context)
 {
-    ToolboxList sectionIndex = ToolboxListCopy(context->sections);
-    if (!sectionIndex) {
-        IniTextClearIndex(context);
-        return kToolboxOutOfMemory;
-    }
-    ToolboxListSort(sectionIndex, CompareSections);
-    ToolboxListDispose(context->sectionIndex);
-    context->sectionIndex = sectionIndex;
-    for (int s = 1; s <= ToolboxListCount(context->sections); ++s) {
+    bool built = ReplaceBySortedCopy(context->sections, CompareSections, context->sectionIndex);
+    for (int s = 1; built && s <= ToolboxListCount(context->sections); ++s) {
         IniTextSection* section = SectionAt(context->sections, s);
-        ToolboxList itemIndex = ToolboxListCopy(section->items);
-        if (!itemIndex) {
-            IniTextClearIndex(context);
-            return kToolboxOutOfMemory;
-        }
-        ToolboxListSort(itemIndex, CompareItems);
-        ToolboxListDispose(section->itemIndex);
-        section->itemIndex = itemIndex;
+        built = ReplaceBySortedCopy(section->items, CompareItems, section->itemIndex);
     }
-    return 0;
+    if (built)
+        return 0;
+    IniTextClearIndex(context);
+    return kToolboxOutOfMemory;
 }
 
 void IniTextClearIndex(IniTextContext* context)
