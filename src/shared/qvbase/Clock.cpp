@@ -10,49 +10,25 @@ double ToDouble(const LARGE_INTEGER& value)
     return double(value.HighPart) * 4294967296.0 + double(value.LowPart);
 }
 
-struct Counter {
-    bool have = false;
-    double frequency = 0.0;  // counts per second
-
-    Counter()
-    {
-        LARGE_INTEGER counts;
-        // A zero frequency would turn every reading into a division by zero.
-        if (QueryPerformanceFrequency(&counts) && counts.QuadPart > 0) {
-            have = true;
-            frequency = ToDouble(counts);
-        }
-    }
-};
-
-const Counter& GetCounter()
-{
-    static const Counter counter;
-    return counter;
-}
-
-OSCriticalSection& GetClockLock()
-{
-    static OSCriticalSection lock;
-    return lock;
-}
-
 bool baseSet = false;
 double baseSeconds = 0.0;
 
-struct BuildAtStartUp {
-    BuildAtStartUp()
-    {
-        GetCounter();
-        GetClockLock();
-    }
-} buildAtStartUp;
-
 }  // namespace
 
-double GetCurrentSeconds()
+ClockCounter ReadClockCounter(CounterFrequencyQuery query)
 {
-    const Counter& counter = GetCounter();
+    ClockCounter counter;
+    LARGE_INTEGER counts;
+    // A zero frequency would turn every reading into a division by zero.
+    if (query(&counts) && counts.QuadPart > 0) {
+        counter.have = true;
+        counter.frequency = ToDouble(counts);
+    }
+    return counter;
+}
+
+double GetCurrentSeconds(const ClockCounter& counter)
+{
     if (!counter.have)
         return double(GetTickCount()) / 1000.0;
     double seconds = 0.0;
@@ -64,6 +40,11 @@ double GetCurrentSeconds()
             break;
     }
     return seconds;
+}
+
+double GetCurrentSeconds()
+{
+    return GetCurrentSeconds(GetClockCounter());
 }
 
 double GetElapsedSeconds()

@@ -13,12 +13,6 @@ namespace {
 
 const char kSource[] = "Compressor";
 
-// Guards the loading of every compressor; constant, so it works before any
-// start-up code runs.
-CriticalSection compressorLoadLock;
-
-OvCompressor processCompressor;
-
 // Deflate codes at most 258 bytes in 2 bits: 1032 bytes per stream byte. The
 // slack covers the stream's header and check value.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -65,14 +59,9 @@ OvCompressor::~OvCompressor()
         FreeLibrary(module_);
 }
 
-OvCompressor& GetOvCompressor()
-{
-    return processCompressor;
-}
-
 void OvCompressor::Load()
 {
-    CriticalSectionGuard guard(&compressorLoadLock);
+    CriticalSectionGuard guard(&GetCompressorLoadLock());
     if (loaded_)
         return;
     Path library;

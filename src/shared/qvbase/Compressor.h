@@ -76,8 +76,12 @@ private:
     bool loaded_ = false;
 };
 
-// The process-wide compressor, built at start-up, freeing the library at exit.
+// The process-wide compressor (ProcessObjects.h): constant, nothing loaded at
+// start-up; it frees the library at exit.
 OvCompressor& GetOvCompressor();
+// Guards the loading of every compressor; constant, so it works before any
+// start-up code runs.
+CriticalSection& GetCompressorLoadLock();
 
 // The unsigned 32-bit little-endian value at bytes.
 uint32_t ReadLittleEndianWord(const uint8_t* bytes);

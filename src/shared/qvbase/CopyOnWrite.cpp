@@ -151,12 +151,3 @@ void CopyOnWriteMemory::ShareRecord(CopyOnWriteMemory*& holder, CopyOnWriteMemor
     holder = other;
     old->Release();
 }
-
-CopyOnWriteMemory* GetEmptyCopyOnWriteMemory()
-{
-    // A writable byte rather than a literal: even a stray write of the
-    // terminator cannot fault.
-    static char emptyText[1] = {'\0'};
-    static CopyOnWriteMemory empty(emptyText, 1, false);
-    return &empty;
-}

@@ -61,6 +61,6 @@ private:
 };
 
 // The shared record of every empty DynamicString: one byte, the empty text,
-// never written and never freed while the process runs. It adds no reference:
-// callers do.
+// never written and never freed while the process runs; built on the first
+// call (ProcessObjects.h). It adds no reference: callers do.
 CopyOnWriteMemory* GetEmptyCopyOnWriteMemory();

@@ -36,23 +36,6 @@ int DebugStreamBuf::sync()
     return 0;
 }
 
-namespace {
-
-DebugStreamBuf& GetDebugStreamBuf()
-{
-    static DebugStreamBuf buffer;
-    return buffer;
-}
-
-}  // namespace
-
-std::ostream& GetDebugStream()
-{
-    // Built after its buffer, so destroyed before it; neither flushes.
-    static std::ostream stream(&GetDebugStreamBuf());
-    return stream;
-}
-
 OSCriticalSection& GetDebugStreamLock()
 {
     return StaticLockPools::Small(StaticLockPools::kDebugStreamEntry);
@@ -66,11 +49,3 @@ int GetDiagnosticLevel()
     }
     return DiagnosticLevel.load(std::memory_order_relaxed);
 }
-
-namespace {
-
-struct BuildAtStartUp {
-    BuildAtStartUp() { GetDebugStream(); }
-} buildAtStartUp;
-
-}  // namespace

@@ -17,8 +17,8 @@
 //   }
 //
 // Text left in the put area when the process ends is never sent. The stream
-// and its buffer are built on first use (at the latest at start-up), so a
-// static initialiser of any unit may write to them.
+// and its buffer are process-wide objects (ProcessObjects.h): a static
+// initialiser of any unit may write to them.
 #pragma once
 
 #include "critsect.h"
@@ -55,6 +55,8 @@ private:
     char buffer_[kPutAreaSize + 1];  // the put area and the terminator a send writes
 };
 
+// The process's one buffer, and the stream over it.
+DebugStreamBuf& GetDebugStreamBuf();
 std::ostream& GetDebugStream();
 OSCriticalSection& GetDebugStreamLock();
 

@@ -339,9 +339,3 @@ DirectoryGetter& DirectoryGetterMap::FindOrInsert(const char* versionName)
 {
     return getters_[DynamicString(versionName)];
 }
-
-DirectoryGetterMap& GetDirectoryGetterMap()
-{
-    static DirectoryGetterMap map;
-    return map;
-}

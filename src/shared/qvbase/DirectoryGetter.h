@@ -106,6 +106,7 @@ private:
     std::map<DynamicString, DirectoryGetter, VersionNameLess> getters_;
 };
 
+// The process's map (ProcessObjects.h): empty at start-up, filled on use.
 DirectoryGetterMap& GetDirectoryGetterMap();
 
 // The version used where no caller chooses.

@@ -1,13 +1,5 @@
 #include "FileExistsMap.h"
 
-CriticalSection FileExistsMapLock;
-
-FileExistsMap& ThreadFileExistsMap()
-{
-    static FileExistsMap map;
-    return map;
-}
-
 FileExistsData* FindThreadFileExistsData()
 {
     CriticalSectionGuard guard(&FileExistsMapLock);

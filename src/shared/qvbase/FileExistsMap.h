@@ -12,8 +12,8 @@
 //
 // Only the owning thread installs and removes its record, so the record that
 // FindThreadFileExistsData hands back (without its shared ownership) stays
-// alive while that thread uses it. The map is built on first use and read
-// only under FileExistsMapLock.
+// alive while that thread uses it. The map and its lock are process-wide
+// objects (ProcessObjects.h); the map is read only under the lock.
 #pragma once
 
 #include "PATH.h"
@@ -31,10 +31,10 @@ struct FileExistsData {
 
 using FileExistsMap = std::map<uint32_t, std::shared_ptr<FileExistsData>>;
 
-// Thread id => record; built empty on first use, destroyed at exit.
+// Thread id => record; empty at start-up, destroyed at exit.
 FileExistsMap& ThreadFileExistsMap();
-// Guards ThreadFileExistsMap; constant-initialised.
-extern CriticalSection FileExistsMapLock;
+// Guards ThreadFileExistsMap; constant, so it works before start-up.
+extern CriticalSection& FileExistsMapLock;
 
 // The calling thread's record, or null.
 FileExistsData* FindThreadFileExistsData();

@@ -9,17 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace {
-
-double FromBits(uint64_t bits)
-{
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 constexpr int kMaxDigits = 300;
 
@@ -202,11 +194,6 @@ bool ReadInt64(const String& text, uint64_t& out, int& charsUsed)
 }
 
 }  // namespace
-
-const double SpecialDoubleNaN = FromBits(0xFFFF000000000001ull);
-const double SpecialDoubleIndeterminate = FromBits(0xFFF8000000000000ull);
-const double SpecialDoubleInfinity = FromBits(0x7FF0000000000000ull);
-const double SpecialDoubleNegativeInfinity = FromBits(0xFFF0000000000000ull);
 
 double ParseLocalizedDouble(const char* text, const char** end)
 {

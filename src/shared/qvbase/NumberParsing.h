@@ -19,6 +19,7 @@
 
 // The special doubles (bit patterns): NaN 0xFFFF000000000001, indeterminate
 // 0xFFF8000000000000, +infinity 0x7FF0000000000000, -infinity 0xFFF0000000000000.
+// Constant: right before any start-up code runs (ProcessObjects.h).
 extern const double SpecialDoubleNaN;
 extern const double SpecialDoubleIndeterminate;
 extern const double SpecialDoubleInfinity;

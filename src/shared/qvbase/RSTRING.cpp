@@ -3,7 +3,6 @@
 #include "critsect.h"
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -146,9 +145,7 @@ constexpr StringTableEntry kRows[] = {
 
 constexpr char kFallbackText[] = "String Not Found In Table";
 
-// The holder of the loaded table (constant: null until the first look-up),
-// whether loading was attempted, and whether the attempt is over.
-std::unique_ptr<LoadedStringTable> loadedTable;
+// Whether loading was attempted, and whether the attempt is over.
 bool loadAttempted = false;
 std::atomic<bool> loadSettled{false};
 
@@ -170,22 +167,23 @@ bool StringTable::LessNoCase(const DynamicString& a, const DynamicString& b)
 
 LoadedStringTable* StringTable::GetTable()
 {
+    LoadedStringTableHolder& holder = GetLoadedStringTableHolder();
     if (loadSettled.load(std::memory_order_acquire))
-        return loadedTable.get();
+        return holder.table;
     OSLockGuard guard(LoadGuard().Section());
     // Another thread finished the load meanwhile, or this thread is the one
     // building it: the rows loaded so far answer.
-    if (loadedTable)
-        return loadedTable.get();
+    if (holder.table)
+        return holder.table;
     if (loadAttempted)
         return nullptr;
     loadAttempted = true;
     struct Settle {
         ~Settle() { loadSettled.store(true, std::memory_order_release); }
     } settle;
-    loadedTable.reset(new LoadedStringTable);
-    BuildMap(*loadedTable);
-    return loadedTable.get();
+    holder.table = new LoadedStringTable;
+    BuildMap(*holder.table);
+    return holder.table;
 }
 
 void StringTable::BuildMap(LoadedStringTable& table)

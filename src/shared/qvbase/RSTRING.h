@@ -76,6 +76,20 @@ struct NoCaseOrder {
 using LoadedStringSection = std::map<DynamicString, DynamicString, StringTable::NoCaseOrder>;
 using LoadedStringTable = std::map<DynamicString, LoadedStringSection, StringTable::NoCaseOrder>;
 
+// The holder of the loaded table (ProcessObjects.h): constant, null until the
+// first look-up builds the table; at exit it destroys the table when there is
+// one, and stays as it is.
+struct LoadedStringTableHolder {
+    constexpr LoadedStringTableHolder() = default;
+    ~LoadedStringTableHolder() { delete table; }
+    LoadedStringTableHolder(const LoadedStringTableHolder&) = delete;
+    LoadedStringTableHolder& operator=(const LoadedStringTableHolder&) = delete;
+
+    LoadedStringTable* table = nullptr;
+};
+
+LoadedStringTableHolder& GetLoadedStringTableHolder();
+
 namespace StringTable {
 
 // The text for (section, key); defaultText may be null.

@@ -4,22 +4,6 @@
 #include "QEException.h"
 #include "qestring.h"
 
-namespace {
-
-struct alignas(StaticLockPools::kSlotSize) PoolSlot {
-    OSCriticalSection section{OSCriticalSection::StaticObject{}};
-};
-static_assert(sizeof(PoolSlot) == StaticLockPools::kSlotSize, "one entry per cache line");
-
-// Entries are built in index order; the exit pass visits them in reverse and,
-// all being static, deletes none.
-template <int N>
-struct LockPool {
-    PoolSlot slots[N];
-};
-
-}  // namespace
-
 // --- OSCriticalSection ---
 
 OSCriticalSection::OSCriticalSection(bool isStatic) : isStatic_(isStatic)
@@ -110,25 +94,7 @@ HANDLE CriticalSection::GetWaitForLockEvent()
     return event;
 }
 
-// --- Pools and the wait gate ---
-
-OSCriticalSection& StaticLockPools::Large(int index)
-{
-    static LockPool<kLargeSize> pool;
-    return pool.slots[index].section;
-}
-
-OSCriticalSection& StaticLockPools::Small(int index)
-{
-    static LockPool<kSmallSize> pool;
-    return pool.slots[index].section;
-}
-
-OSCriticalSection& GetWaitGate()
-{
-    static OSCriticalSection gate;
-    return gate;
-}
+// --- The wait gate ---
 
 bool PassWaitGate()
 {
@@ -146,20 +112,6 @@ DWORD WaitForObjectThroughGate(HANDLE object)
     PassWaitGate();
     return WaitForSingleObject(object, INFINITE);
 }
-
-namespace {
-
-// The pools and the gate exist from start-up on, built in this order.
-struct BuildAtStartUp {
-    BuildAtStartUp()
-    {
-        StaticLockPools::Large(0);
-        StaticLockPools::Small(0);
-        GetWaitGate();
-    }
-} buildAtStartUp;
-
-}  // namespace
 
 // --- "GXFrame" frame windows ---
 

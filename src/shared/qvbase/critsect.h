@@ -139,9 +139,9 @@ private:
     bool locked_;
 };
 
-// Two process-wide pools of static OSCriticalSections, built on first use
-// (at the latest at start-up), so a static initialiser of any unit may use
-// them; their entries stay usable until the process is gone.
+// Two process-wide pools of static OSCriticalSections (ProcessObjects.h): a
+// static initialiser of any unit may use them; their entries stay usable
+// until the process is gone.
 class StaticLockPools {
 public:
     static constexpr int kLargeSize = 256;
@@ -156,9 +156,9 @@ public:
     static OSCriticalSection& Small(int index);
 };
 
-// The wait gate: a process-wide OSCriticalSection (deleted at exit), built on
-// first use. Nobody holds it longer than an enter and a leave; whoever holds
-// it holds back every thread about to block without limit in this unit.
+// The wait gate: a process-wide OSCriticalSection (ProcessObjects.h), deleted
+// at exit. Nobody holds it longer than an enter and a leave; whoever holds it
+// holds back every thread about to block without limit in this unit.
 OSCriticalSection& GetWaitGate();
 // Enters and leaves the wait gate; returns false.
 bool PassWaitGate();

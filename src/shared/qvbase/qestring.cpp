@@ -286,13 +286,3 @@ int32_t BufferString::GetCapacity() const
         capacity_ = int32_t(std::strlen(buffer_)) + 1;
     return capacity_;
 }
-
-const BufferString& GetEmptyBufferString()
-{
-    // Writable storage behind a view marked constant: a stray Clear cannot fault.
-    static char emptyText[1] = {'\0'};
-    // Length and capacity are set when it is built (at compile time):
-    // threads reading it at once write nothing.
-    static const BufferString empty(emptyText, 0);
-    return empty;
-}

@@ -376,21 +376,22 @@ public:
     int32_t SetBufferSize(int32_t, bool, bool) override { return GetCapacity(); }
     bool IsOverConstantText() const { return constantText_; }
 
-private:
-    friend const BufferString& GetEmptyBufferString();
+protected:
     // Over constant text of a known length: nothing is left for a reader to
-    // fill in.
+    // fill in, so threads reading it at once write nothing.
     constexpr BufferString(const char* text, int32_t length)
         : String(length + 1), buffer_(const_cast<char*>(text)), capacity_(length + 1),
           constantText_(true)
     {
     }
 
+private:
     char* buffer_;
     mutable int32_t capacity_ = -1;
     bool constantText_;
 };
 
-// The library's empty String argument and default; only read, also by its
-// first reader, so threads may share it.
+// The library's empty String argument and default (EmptyBufferString,
+// ProcessObjects.h): constant, only read, also by its first reader, so
+// threads may share it.
 const BufferString& GetEmptyBufferString();
