@@ -1,5 +1,5 @@
 #include "CustCmdsBaseFolder.h"
 
 // Constant-initialised, so it exists before any other static object of the
-// program is built.
-CString CustCmdsBaseFolder;
+// program is built; its exit step is registered first of the program's own.
+CString CustCmdsBaseFolder __attribute__((init_priority(kRunnerStartUpPriority)));

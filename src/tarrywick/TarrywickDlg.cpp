@@ -56,7 +56,31 @@ BOOL CTarrywickDlg::OnInitDialog()
 
 bool CTarrywickDlg::StartWorker()
 {
-    return AfxBeginThread(RunCustomCommands, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) != nullptr;
+    // Started suspended: the thread object closes its handle when the worker
+    // returns, so the dialog takes its own first.
+    CWinThread* thread =
+        AfxBeginThread(RunCustomCommands, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    if (!thread)
+        return false;
+    HANDLE own = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &own,
+                        SYNCHRONIZE, FALSE, 0))
+        m_worker.Reset(own);
+    ResumeThread(thread->m_hThread);
+    return true;
+}
+
+INT_PTR CTarrywickDlg::DoModal()
+{
+    INT_PTR result = CDialog::DoModal();
+    // The worker ends right after its finish step, which the dialog's end
+    // waited for: this wait is short. Its window is gone, so a late call of
+    // the worker on it cannot block.
+    if (m_worker) {
+        WaitForSingleObject(m_worker.Get(), INFINITE);
+        m_worker.Close();
+    }
+    return result;
 }
 
 // OK, Esc, Alt+F4 and the system menu's Close all end here (WM_CLOSE becomes

@@ -1,9 +1,11 @@
 // The "Command Progress" dialog: a log box and an OK button. It starts the
 // command worker when it opens and cannot be closed until the worker calls
-// EnableFinishControls.
+// EnableFinishControls; DoModal returns only once the worker's thread has
+// ended, so nothing of the run is still going when the program ends.
 #pragma once
 
 #include "CDialog.h"
+#include "HandleHolder.h"
 
 class CTarrywickDlg : public CDialog {
 public:
@@ -12,6 +14,9 @@ public:
 
     static const MessageMap* ThisMessageMap();
     const MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
+
+    // The modal run, then the wait for the worker thread StartWorker started.
+    INT_PTR DoModal() override;
 
     // Worker side: the run has ended; OK, Close and Esc work from now on. The
     // worker must not touch the dialog afterwards: it may end at once.
@@ -38,6 +43,7 @@ protected:
 
 private:
     HICON m_hIcon;
+    HandleHolder m_worker;        // the worker's thread, when StartWorker made one
     bool m_finished = false;      // UI thread only
     bool m_raisePending = false;  // UI thread only
 };
