@@ -2,11 +2,11 @@
 // (TarrywickExitProbe): the process-object record, the runner's own objects
 // and the end of the worker's thread marked in it.
 #include "RunnerTestSupport.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +14,6 @@ namespace {
 
 const int kStartMs = 30000;
 const int kRunMs = 60000;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The index of the first line that is line, or of the first beginning with
 // prefix; -1 when none.
@@ -54,7 +45,7 @@ TEST(TarrywickExit, TheExitStepsRunOnceTheWorkerThreadHasEnded)
         ASSERT_TRUE(run.WaitForFinish(kRunMs));
         ASSERT_TRUE(run.CloseWithOk(kRunMs));
     }
-    const std::vector<std::string> lines = Lines(ReadFileText(record));
+    const std::vector<std::string> lines = TextLines(ReadFileText(record));
     ASSERT_FALSE(lines.empty()) << "no record";
 
     // The runner's two objects come first, then the foundation's.

@@ -4,10 +4,10 @@
 #include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,15 +66,6 @@ const std::vector<std::string> kLockStates = {
     "pool entries 3 and 10 entered",
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts)
 {
     std::vector<std::string> all;
@@ -92,7 +83,7 @@ std::vector<std::string> RunChild(const ScratchFolder& scratch, const std::strin
                        EnvironmentWith("PROCESS_OBJECT_RECORD", record));
     EXPECT_TRUE(child.WaitForExit(kChildTimeoutMs));
     EXPECT_EQ(child.ExitCode(), 0u);
-    return Lines(ReadFileText(record));
+    return TextLines(ReadFileText(record));
 }
 
 }  // namespace

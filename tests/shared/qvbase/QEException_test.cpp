@@ -1,5 +1,7 @@
 #include "QEException.h"
 
+#include "TextLines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,15 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 QEException Sample()
 {
@@ -104,7 +97,7 @@ TEST(QEException, PrintWritesTheReportLineByLine)
         "",
         "Where caught:  CommandWorker::Run",
     };
-    EXPECT_EQ(Lines(plain.str()), sevenLines);
+    EXPECT_EQ(TextLines(plain.str()), sevenLines);
     EXPECT_EQ(plain.str().back(), '\n');
 
     e.SetAPIFunction("CreateFileA");
@@ -124,13 +117,13 @@ TEST(QEException, PrintWritesTheReportLineByLine)
         "",
         "Where caught:  here",
     };
-    EXPECT_EQ(Lines(full.str()), nineLines);
+    EXPECT_EQ(TextLines(full.str()), nineLines);
 
     QEException empty(nullptr, nullptr, 0, false, 0, nullptr, "", 0, "", "");
     std::ostringstream emptyReport;
     empty.Print(nullptr, emptyReport);
-    EXPECT_EQ(Lines(emptyReport.str()).front(), "");
-    EXPECT_EQ(Lines(emptyReport.str()).back(), "Where caught:  ");
+    EXPECT_EQ(TextLines(emptyReport.str()).front(), "");
+    EXPECT_EQ(TextLines(emptyReport.str()).back(), "Where caught:  ");
 }
 
 TEST(QEException, FixedFieldsAreCutButTheDescriptionIsNot)
