@@ -73,9 +73,9 @@ bool CTarrywickDlg::StartWorker()
 INT_PTR CTarrywickDlg::DoModal()
 {
     INT_PTR result = CDialog::DoModal();
-    // The worker ends right after its finish step, which the dialog's end
-    // waited for: this wait is short. Its window is gone, so a late call of
-    // the worker on it cannot block.
+    // The dialog ends after the worker's finish step, and the worker ends
+    // right after that step. The window is gone by now, so a call of the
+    // worker on it returns at once instead of waiting for this thread.
     if (m_worker) {
         WaitForSingleObject(m_worker.Get(), INFINITE);
         m_worker.Close();

@@ -14,9 +14,6 @@ namespace {
 
 const char kSource[] = "DecimalPointLocalizer";
 
-// Guards the building of the instance; constant, so usable at any time.
-CriticalSection creationLock;
-
 // Owns the instance and deletes it at exit.
 struct InstanceHolder {
     std::atomic<DecimalPointLocalizer*> instance{nullptr};
@@ -29,6 +26,14 @@ InstanceHolder& Holder()
     return holder;
 }
 
+// Guards the building of the instance. Like the holder, a process-wide object
+// of the first use, not of start-up.
+CriticalSection& CreationLock()
+{
+    static CriticalSection lock;
+    return lock;
+}
+
 }  // namespace
 
 DecimalPointLocalizer* DecimalPointLocalizer::GetInstance()
@@ -37,7 +42,7 @@ DecimalPointLocalizer* DecimalPointLocalizer::GetInstance()
     DecimalPointLocalizer* instance = holder.instance.load(std::memory_order_acquire);
     if (instance)
         return instance;
-    CriticalSectionGuard guard(&creationLock);
+    CriticalSectionGuard guard(&CreationLock());
     instance = holder.instance.load(std::memory_order_acquire);
     if (!instance) {
         // A constructor that raises frees the memory and stores nothing.

@@ -39,11 +39,6 @@ void ProcessObjectRecord::Start()
     recordStarted.store(true);
 }
 
-bool ProcessObjectRecord::IsStarted()
-{
-    return recordStarted.load();
-}
-
 void ProcessObjectRecord::Add(Kind kind, const char* name)
 {
     if (!recordStarted.load())

@@ -49,10 +49,10 @@ struct Entry {
 constexpr int kCapacity = 128;  // later entries are dropped
 
 void Start();
-bool IsStarted();
 // A test's own entry (kind Mark), between the others. Any thread.
 void Mark(const char* name);
 void Add(Kind kind, const char* name);
+// Read them once the threads that add entries are done.
 int Count();
 // index below Count().
 Entry At(int index);
