@@ -65,6 +65,8 @@ ProcessObjectRecord::Entry ProcessObjectRecord::At(int index)
 
 namespace {
 
+// T, with the name its record entries carry. The destructor is the object's
+// exit step: it adds the entry, then T's own destructor releases.
 template <class T>
 class ProcessObject : public T {
 public:
