@@ -3,6 +3,7 @@
 #include "ErrorCodes.h"
 #include "QVBinaryFileStream.h"
 #include "QVExports.h"
+#include "UnwindTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,7 @@ extern "C" BOOL WINAPI FilesAreIdentical(const char* firstPath, const char* seco
     // compared as one.
     if (!firstPath || !secondPath || std::strlen(firstPath) >= 260 || std::strlen(secondPath) >= 260)
         return FALSE;
+    EnsureUnwindTablesRegistered();
     try {
         return FilesAreIdenticalImpl(Path(firstPath), Path(secondPath)) ? TRUE : FALSE;
     } catch (...) {

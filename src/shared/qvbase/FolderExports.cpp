@@ -1,6 +1,7 @@
 // The folder exports: thin wrappers over the getter of their version name.
 #include "DirectoryGetter.h"
 #include "QVExports.h"
+#include "UnwindTables.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ void AnswerFolder(const char* versionName, BSTR* result, Ask ask)
 {
     if (!versionName || !result)
         return;
+    EnsureUnwindTablesRegistered();
     try {
         Path folder;
         ask(GetDirectoryGetterMap().FindOrInsert(versionName), folder);
@@ -75,6 +77,7 @@ extern "C" void WINAPI GetConfigDirectory(const char* versionName, const char* r
 
 extern "C" BOOL WINAPI IsDevBuild()
 {
+    EnsureUnwindTablesRegistered();
     try {
         return GetDirectoryGetterMap().FindOrInsert(kDefaultVersionName).IsDevBuild() ? TRUE : FALSE;
     } catch (...) {

@@ -2,7 +2,8 @@
 // by name under their decorated names, "_FilesAreIdentical@8" and so on,
 // ordinals 1 to 8 in the names' alphabetical order; standard calling
 // convention). A caller maps the program without running its start-up, so
-// each builds what it needs on first use. They are for one thread at a time.
+// each builds what it needs on first use, the unwinder's knowledge of the
+// image's exception tables included. They are for one thread at a time.
 //
 // Failure contract: no exception leaves an export. The folder functions
 // store a new BSTR in *result (the caller frees it with SysFreeString,

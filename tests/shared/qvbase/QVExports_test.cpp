@@ -1,6 +1,7 @@
 // The exports, called in-process through this program's own export table
 // (it carries the runner's definitions), and the shipped runner's table.
 #include "BuildPaths.h"
+#include "ChildProcess.h"
 #include "ProductFolderFixtures.h"
 #include "ScratchFolder.h"
 #include "WinSys.h"
@@ -105,6 +106,16 @@ TEST(Exports, ThisProgramCarriesTheEightByNameAndOrdinal)
         ASSERT_NE(byName, nullptr);
         EXPECT_EQ(byName, GetProcAddress(self, MAKEINTRESOURCEA(entry.second)));
     }
+}
+
+// A program that maps the runner never runs its start-up, which is what hands
+// the image's exception tables to the unwinder: an export that raises inside
+// must still catch what it raised.
+TEST(Exports, ExceptionsRaisedInsideAreCaughtWithoutTheProgramsStartUp)
+{
+    const DWORD failures =
+        RunToEnd("\"" + WindowsPathOf(EXPORTS_WITHOUT_START_UP) + "\"", 60000);
+    EXPECT_EQ(failures, 0u) << "3 is the run time's abort: an exception no export caught";
 }
 
 TEST(Exports, TheShippedRunnerExportsTheEightByNameAndOrdinal)
