@@ -2,7 +2,8 @@
 // short runs, 100000 cases each (or as given), in this process. Under code
 // page 932 (the system's, as LC_ALL=ja_JP.UTF-8 gives it) the run time's
 // code page is set to it too and the readers run as their Cp932 forms.
-//   bench-robustness [cases [first seed]]
+//   bench-robustness [cases [first seed [reader]]]   (reader: run only that one,
+//                                                     named as in the figures)
 // Exit status 0 when every run was clean.
 #include "ArgumentTextCases.h"
 #include "CustCmdsTextCases.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     int cases = argc > 1 ? std::atoi(argv[1]) : 100000;
     uint32_t firstSeed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
+    const std::string only = argc > 3 ? argv[3] : "";
     const bool cp932 = GetACP() == 932;
     if (cp932 && _setmbcp(932) != 0) {
         std::printf("cannot set the run time's code page 932\n");
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
 
     bool clean = true;
     for (auto& reader : readers) {
+        if (!only.empty() && only != reader->Name())
+            continue;
         SeededRunFigures figures = RunSeededCases(*reader, cases, firstSeed);
         if (!figures.Clean() || figures.cases != cases) {
             clean = false;

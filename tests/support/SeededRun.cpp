@@ -39,6 +39,24 @@ void WriteOut(const char* text, int length)
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
 }
 
+std::string Escaped(const std::string& text, size_t limit)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (out.size() >= limit)
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 int FormatFigures(char* out, size_t size, const char* name, const SeededRunFigures& figures)
 {
     return std::snprintf(out, size,
@@ -69,6 +87,13 @@ void ReportCrash(const char* what)
                         figuresText);
     if (length > 0)
         WriteOut(line, length < static_cast<int>(sizeof line) ? length : static_cast<int>(sizeof line) - 1);
+    if (state->running < 0)
+        return;
+    // Last, as it needs the heap: the case's input.
+    std::string input = "    input: "
+        + Escaped(state->reader->DescribeCase(state->firstSeed + static_cast<uint32_t>(state->running)), 400)
+        + "\n";
+    WriteOut(input.data(), static_cast<int>(input.size()));
 }
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception)
@@ -93,24 +118,6 @@ void InstallCrashReports()
     installed = true;
     SetUnhandledExceptionFilter(OnUnhandledException);
     std::signal(SIGABRT, OnAbort);
-}
-
-std::string Escaped(const std::string& text, size_t limit)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (out.size() >= limit)
-        out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
 }
 
 // Prints one fault (the first few of a run only). Called under the lock.

@@ -5,6 +5,7 @@
 #include "MbcsText.h"
 #include "OverrideFormat.h"
 #include "PathMacroTable.h"
+#include "RandomFormats.h"
 #include "TrapText.h"
 #include "WinSys.h"
 
@@ -30,32 +31,11 @@ const std::vector<std::string> kValuePieces = {
     "SETUP.EXE", " /q", "msiexec", "%d", "%s",
 };
 
-// Conversions a deployment's author might write, safe and unsafe. Widths stay
-// below 1000: larger ones are a known fault of the worker's formatting that is
-// being mended elsewhere.
-const std::vector<std::string> kConversions = {
-    "%d", "%s", "%i", "%u", "%x", "%X", "%c", "%o", "%%", "%n", "%*d", "%.*s", "%ls", "%S",
-    "%lld", "%I64d", "%f", "%p", "%1$d", "%-5d", "%05.3s", "%+d", "%#x", "%hd", "%ld", "%hs",
-    "%5", "%", "%l", "%h", "%.", "%999d", "%-999s", "%.999s", "%0d", "%e", "%Lf", "%C", "%Z",
-};
-
-std::string FormatText(TrapText& random)
-{
-    std::string text;
-    int count = random.Below(6);
-    for (int i = 0; i < count; ++i) {
-        if (random.OneIn(2))
-            text += random.Text({}, 3, 0);
-        text += random.Pick(kConversions);
-    }
-    return text;
-}
-
 std::string Value(TrapText& random)
 {
     switch (random.Below(4)) {
     case 0:
-        return FormatText(random);
+        return RandomFormat(random);
     case 1:
         return random.Run(random.EdgeLength(random.OneIn(8)));
     default:
@@ -84,9 +64,11 @@ void CheckCommands(const CStringArray& commands, int count)
         throw BrokenPromise("ReadCustomCommands counts " + std::to_string(count) + " of "
                             + std::to_string(commands.GetSize()) + " commands");
     for (int i = 0; i < count; ++i) {
+        // A value of nothing but a space the profile functions keep (such as
+        // the double-byte space) is stored and trims to an empty command.
         const CString& command = commands[i];
         if (command.IsEmpty())
-            throw BrokenPromise("command " + std::to_string(i) + " is empty");
+            continue;
         if (mbcs::IsSpaceAt(command.GetString()))
             throw BrokenPromise("command " + std::to_string(i) + " begins with white space");
         int last = command.GetLength() - 1;
@@ -113,7 +95,7 @@ void CheckFormat(const RunnerText& text, const char* kinds, uint32_t seed)
 // An override the check accepts formats the built-in arguments.
 void CheckOverrideCheck(TrapText& random)
 {
-    std::string override = FormatText(random);
+    std::string override = RandomFormat(random);
     const RunnerText& text = random.OneIn(2) ? runner_text::CompletedExitCode : runner_text::ErrorMessage;
     if (!IsUsableOverrideFormat(override.c_str(), text.builtIn))
         return;
