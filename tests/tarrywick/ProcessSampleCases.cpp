@@ -55,23 +55,31 @@ std::string Cut(std::string text, size_t limit)
     return text;
 }
 
-// The runner started by the launcher: the one process whose parent it was.
-HANDLE OpenChildOf(DWORD parentId)
+// The runner the launcher started: the one process running the lane's own
+// copy of the runner (no other lane starts it).
+HANDLE OpenRunningCopy(const std::string& runner)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return nullptr;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    HANDLE child = nullptr;
-    for (BOOL more = Process32First(snapshot, &entry); more && !child;
+    HANDLE found = nullptr;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found;
          more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ParentProcessID == parentId)
-            child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
-                                entry.th32ProcessID);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
+                                     FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        char image[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        if (QueryFullProcessImageNameA(process, 0, image, &length) && lstrcmpiA(image, runner.c_str()) == 0)
+            found = process;
+        else
+            CloseHandle(process);
     }
     CloseHandle(snapshot);
-    return child;
+    return found;
 }
 
 struct WindowsOf {
@@ -290,7 +298,7 @@ std::string ProcessSample::Lane::RunCase(const Input& input) const
     if (!launcher.WaitForExit(kLauncherMs))
         return "hang: the launcher did not end within " + std::to_string(kLauncherMs) + " ms";
     DWORD code = launcher.ExitCode();
-    HANDLE child = OpenChildOf(launcher.Id());
+    HANDLE child = OpenRunningCopy(runner);
     if (code != 0 && code != static_cast<DWORD>(-1)) {
         if (child)
             CloseHandle(child);
