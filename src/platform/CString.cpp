@@ -258,17 +258,15 @@ CString CString::Right(int count) const
 
 CString& CString::MakeUpper()
 {
+    // Only the ASCII letters change, whatever the user's code page; a
+    // double-byte character is stepped over whole.
     int pos = 0;
     while (pos < m_length) {
         int step = mbcs::CharLength(m_data + pos);
         if (step == 0)
             break;
-        // One character at a time, so a conversion can never change the length.
-        char one[2] = {m_data[pos], step == 2 ? m_data[pos + 1] : '\0'};
-        if (CharUpperBuffA(one, step) == static_cast<DWORD>(step)
-            && mbcs::CharLength(one) == step) {
-            std::memcpy(m_data + pos, one, step);
-        }
+        if (step == 1)
+            m_data[pos] = FoldAscii(m_data[pos]);
         pos += step;
     }
     return *this;

@@ -51,6 +51,7 @@ public:
     CString Mid(int start, int count) const;
     CString Right(int count) const;
 
+    // The ASCII letters only, as under the "C" locale: "caf\xE9 ab" => "CAF\xE9 AB".
     CString& MakeUpper();
     CString& Trim();
     CString& TrimLeft();

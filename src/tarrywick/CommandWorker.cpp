@@ -87,8 +87,10 @@ bool RunCommand(RunState& run, CString command, int index, int count)
     if (NeedsPathSearch(command))
         found = ResolveCommandExecutable(command);
     ConvertDistKitSetupCommand(command);
-    QuoteFoundProgram(command, found);
+    // The chained installer is known by a command that is nothing but its
+    // file's path: tested before the found path is quoted.
     bool chained = IsUmbrixExecutable(command);
+    QuoteFoundProgram(command, found);
 
     CString commandLine = command;
     PROCESS_INFORMATION started = {};
@@ -114,16 +116,20 @@ bool RunCommand(RunState& run, CString command, int index, int count)
     return false;
 }
 
-// A failure inside the preparation or start of a command is reported like a
-// failed start (a foundation failure with its code and description); the run
-// goes on as after one.
-bool RunCommandGuarded(RunState& run, const CString& command, int index, int count)
+// Runs step. A foundation failure or a memory failure inside it is reported
+// like a failed start of command: with the foundation's code and description,
+// or ERROR_NOT_ENOUGH_MEMORY and its text. False after such a failure, with
+// stop set when the run is to stop there.
+template <class Step>
+bool RunReportingFailure(const RunState& run, const CString& command, int index, int count, bool& stop,
+                         Step step)
 {
     int error = ERROR_NOT_ENOUGH_MEMORY;
     bool described = false;
     CString description;
     try {
-        return RunCommand(run, command, index, count);
+        step();
+        return true;
     } catch (const QEException& failure) {
         error = failure.GetErrorCode();
         try {
@@ -137,10 +143,11 @@ bool RunCommandGuarded(RunState& run, const CString& command, int index, int cou
     try {
         if (!described)
             description = SystemErrorText(static_cast<DWORD>(error));
-        return ReportFailure(run, error, description, command, index, count);
+        stop = ReportFailure(run, error, description, command, index, count);
     } catch (...) {
-        return false;
+        stop = false;
     }
+    return false;
 }
 
 void AskForRestart()
@@ -151,7 +158,9 @@ void AskForRestart()
         RebootSystem();
 }
 
-void Run(CTarrywickDlg* dialog)
+// Everything before the first command: the command line, the macros, the
+// commands, the wait for the parent installer, the raise and the texts.
+void Prepare(RunState& run, CStringArray& commands, bool& reboot, int& count)
 {
     CWinApp* app = AfxGetApp();
     CommandLineTokenizer reader(app ? app->m_lpCmdLine : "");
@@ -163,7 +172,7 @@ void Run(CTarrywickDlg* dialog)
         parent.Reset(OpenParentProcess(static_cast<DWORD>(parentId)));
 
     int rebootFlag = reader.GetNextInteger(found);
-    bool reboot = found && rebootFlag != 0;
+    reboot = found && rebootFlag != 0;
 
     CString installationFolder = reader.GetField(0);
     CString tempFolder = reader.GetField(1);
@@ -171,14 +180,7 @@ void Run(CTarrywickDlg* dialog)
     CustCmdsBaseFolder = installationFolder;
 
     PathMacroTable table(installationFolder, tempFolder, installationDir);
-
-    RunState run = {dialog, {}, CString(), CString(), CString()};
-    run.startup.cb = sizeof run.startup;
-    run.startup.dwFlags = STARTF_USESHOWWINDOW;
-    run.startup.wShowWindow = SW_SHOWNORMAL;
-
-    CStringArray commands;
-    int count = ReadCustomCommands(commands, reboot, table);
+    count = ReadCustomCommands(commands, reboot, table);
 
     if (count > 0) {
         Log(run, GetText(runner_text::Waiting));
@@ -187,17 +189,37 @@ void Run(CTarrywickDlg* dialog)
         WaitForUmbrixMutexFree();
         Log(run, GetText(runner_text::Complete));
     }
-    if (dialog)
-        dialog->RaiseWindow();
+    if (run.dialog)
+        run.dialog->RaiseWindow();
     parent.Close();
 
     run.invoking = GetText(runner_text::Invoking);
     run.completedExitCode = GetFormat(runner_text::CompletedExitCode);
     run.completedNoExitCode = GetText(runner_text::CompletedNoExitCode);
+}
 
-    for (int i = 0; i < count; ++i) {
-        if (RunCommandGuarded(run, commands[i], i, count))
-            break;
+void Run(CTarrywickDlg* dialog)
+{
+    RunState run = {dialog, {}, CString(), CString(), CString()};
+    run.startup.cb = sizeof run.startup;
+    run.startup.dwFlags = STARTF_USESHOWWINDOW;
+    run.startup.wShowWindow = SW_SHOWNORMAL;
+
+    CStringArray commands;
+    bool reboot = false;
+    int count = 0;
+    bool stop = false;
+    // A failure before the commands is reported on no command; only the
+    // finish step follows it.
+    if (!RunReportingFailure(run, CString(), 0, 1, stop, [&] { Prepare(run, commands, reboot, count); }))
+        return;
+
+    // A failure inside the preparation or start of a command is reported like
+    // a failed start; the run goes on as after one.
+    for (int i = 0; i < count && !stop; ++i) {
+        const CString& command = commands[i];
+        RunReportingFailure(run, command, i, count, stop,
+                            [&] { stop = RunCommand(run, command, i, count); });
     }
 
     if (reboot)

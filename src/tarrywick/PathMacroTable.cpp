@@ -131,13 +131,15 @@ void PathMacroTable::Build(const CString& installationFolder, const CString& tem
         AddPath("<UserProfile>", profile);
         AddPath("<PersonalDir>", profile);
     }
-    if (ReadShellFolder(CSIDL_PROGRAMS, value))
+    // The runner finishes an installation for the whole machine: the menu,
+    // desktop and start-up folders are those of all users.
+    if (ReadShellFolder(CSIDL_COMMON_PROGRAMS, value))
         AddPath("<ProgramMenu>", value);
-    if (ReadShellFolder(CSIDL_DESKTOPDIRECTORY, value))
+    if (ReadShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY, value))
         AddPath("<DesktopDir>", value);
     if (ReadShellFolder(CSIDL_SYSTEMX86, value))
         AddPath("<SysWOW64>", value);
-    if (ReadShellFolder(CSIDL_STARTUP, value))
+    if (ReadShellFolder(CSIDL_COMMON_STARTUP, value))
         AddPath("<StartupDir>", value);
     if (ReadEnvironment("ALLUSERSPROFILE", value))
         AddPath("<AllUsersProfile>", value);

@@ -8,6 +8,7 @@
 namespace {
 
 const UINT kRaiseRequest = WM_APP + 1;
+const UINT kFinishRequest = WM_APP + 2;
 
 // Set until the first paint of the process has dropped the window to the
 // bottom of the Z order.
@@ -28,6 +29,7 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
         MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
+        MapMessage(kFinishRequest, &CTarrywickDlg::OnFinishRequest),
         EndOfMessageMap(),
     };
     static const MessageMap map = {CDialog::ThisMessageMap(), entries};
@@ -74,7 +76,9 @@ void CTarrywickDlg::OnCancel()
 void CTarrywickDlg::OnPaint()
 {
     if (g_firstPaint) {
-        SetWindowPos(HWND_BOTTOM, 0, 0, 100, 100, SWP_NOSIZE | SWP_NOMOVE);
+        // The window is active already; asked to activate it again, Wine also
+        // puts it back on top.
+        SetWindowPos(HWND_BOTTOM, 0, 0, 100, 100, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         g_firstPaint = 0;
         if (m_raisePending) {
             m_raisePending = false;
@@ -114,7 +118,14 @@ void CTarrywickDlg::OnRaiseRequest()
 
 void CTarrywickDlg::EnableFinishControls()
 {
-    m_finished = true;
+    SendMessage(kFinishRequest);
+}
+
+// On the window's own thread, so no OK, Close or Esc is handled half-way; the
+// flag comes last: once it is set the dialog may end at any moment.
+void CTarrywickDlg::OnFinishRequest()
+{
     GetDlgItem(IDOK).EnableWindow(TRUE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);
+    m_finished = true;
 }

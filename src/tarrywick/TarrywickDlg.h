@@ -5,8 +5,6 @@
 
 #include "CDialog.h"
 
-#include <atomic>
-
 class CTarrywickDlg : public CDialog {
 public:
     explicit CTarrywickDlg(CWnd* parent = nullptr);
@@ -15,7 +13,8 @@ public:
     static const MessageMap* ThisMessageMap();
     const MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
 
-    // Worker side: the run has ended; OK, Close and Esc work from now on.
+    // Worker side: the run has ended; OK, Close and Esc work from now on. The
+    // worker must not touch the dialog afterwards: it may end at once.
     void EnableFinishControls();
 
     // Worker side: brings the window to the top, after the first paint has
@@ -31,6 +30,7 @@ protected:
     void OnPaint();
     HCURSOR OnQueryDragIcon();
     void OnRaiseRequest();
+    void OnFinishRequest();
 
     // Starts the command worker with this dialog; false when no thread could
     // be made.
@@ -38,6 +38,6 @@ protected:
 
 private:
     HICON m_hIcon;
-    std::atomic<bool> m_finished{false};
+    bool m_finished = false;      // UI thread only
     bool m_raisePending = false;  // UI thread only
 };

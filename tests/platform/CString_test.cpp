@@ -30,6 +30,27 @@ TEST(CString, TrimTakesEveryWhiteSpaceFromBothEnds)
     EXPECT_TRUE(blanks.IsEmpty());
 }
 
+TEST(CString, MakeUpperChangesTheAsciiLettersOnly)
+{
+    // The user's code page would turn these into their capitals too.
+    char accented[] = "\xE9";
+    CharUpperBuffA(accented, 1);
+    ASSERT_NE(accented[0], '\xE9') << "code page " << GetACP();
+    struct Row {
+        const char* text;
+        const char* upper;
+    } rows[] = {
+        {"c:\\caf\xE9\\setup.exe", "C:\\CAF\xE9\\SETUP.EXE"},
+        {"\xE0\xFF\xB5 az AZ 09_{}", "\xE0\xFF\xB5 AZ AZ 09_{}"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        CString text(row.text);
+        EXPECT_STREQ(text.MakeUpper(), row.upper);
+    }
+}
+
 TEST(CString, FormatGoesThroughTheRunTimeFormatter)
 {
     CString text;
@@ -79,9 +100,9 @@ TEST(Cp932CString, SearchesAndCasesNeverSplitADoubleByteCharacter)
     EXPECT_EQ(text.Find("\x7C"), 2);  // the trail byte alone never matches
     EXPECT_EQ(CString("\x83\x7C").Replace("|", "x"), 0);
 
-    CString mixed("ab\x83\x61" "c");  // 0x83 0x61 is one character
+    CString mixed("ab\x83\x61" "c\x82\x81");  // 0x83 0x61 is one character; 0x82 0x81 a wide "a"
     mixed.MakeUpper();
-    EXPECT_STREQ(mixed, "AB\x83\x61" "C");
+    EXPECT_STREQ(mixed, "AB\x83\x61" "C\x82\x81");
 
     CString spaced("\x81\x40 x \x81\x40");  // ideographic spaces
     spaced.Trim();

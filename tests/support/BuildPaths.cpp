@@ -21,4 +21,5 @@ std::string Sleeper() { return WindowsPathOf(kSleeperUnixPath); }
 std::string Umbrix() { return WindowsPathOf(kUmbrixUnixPath); }
 std::string NotUmbrix() { return WindowsPathOf(kNotUmbrixUnixPath); }
 std::string EngineModule() { return WindowsPathOf(kEngineModuleUnixPath); }
+std::string OvZlibWapi() { return WindowsPathOf(kOvZlibWapiUnixPath); }
 }  // namespace build_paths

@@ -12,6 +12,7 @@ std::string Sleeper();          // lives for a given time
 std::string Umbrix();           // the chained-installer stand-in
 std::string NotUmbrix();        // the same without "Umbrix" in its version resource
 std::string EngineModule();     // an empty library, to load as "qvbase.dll"
+std::string OvZlibWapi();       // the compression library "ovzlibwapi.dll"
 }  // namespace build_paths
 
 // A Unix path of the build as Wine's drive Z: shows it.

@@ -100,3 +100,27 @@ std::string ReadLogBox(HWND dialog)
 {
     return WindowText(GetDlgItem(dialog, 1000));
 }
+
+int ZIndex(HWND window)
+{
+    int index = 0;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++index) {
+        if (w == window)
+            return index;
+    }
+    return -1;
+}
+
+CompetitorWindow::CompetitorWindow()
+{
+    const int size = 100;
+    m_window = CreateWindowExA(0, "STATIC", "competitor", WS_POPUP | WS_VISIBLE,
+                               GetSystemMetrics(SM_CXSCREEN) - size, GetSystemMetrics(SM_CYSCREEN) - size, size,
+                               size, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+CompetitorWindow::~CompetitorWindow()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}

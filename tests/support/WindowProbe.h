@@ -27,3 +27,22 @@ void PressButton(HWND dialog, int id);
 
 // The runner's log box (control 1000) text.
 std::string ReadLogBox(HWND dialog);
+
+// Position of window in the top-level Z order (0 is the top), or -1.
+int ZIndex(HWND window);
+
+// A plain visible top-level window of the test's own, to compete in Z order.
+// It lies in the screen's far corner, clear of the runner's dialog at 0, 0:
+// Wine without a window manager lifts an exposed window above the windows
+// that overlap it, whatever Z order the program set.
+class CompetitorWindow {
+public:
+    CompetitorWindow();
+    ~CompetitorWindow();
+    CompetitorWindow(const CompetitorWindow&) = delete;
+    CompetitorWindow& operator=(const CompetitorWindow&) = delete;
+    HWND Get() const { return m_window; }
+
+private:
+    HWND m_window;
+};

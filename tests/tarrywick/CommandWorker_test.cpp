@@ -1,4 +1,5 @@
 // The command worker in the real runner: waits, starts, watches and reports.
+#include "MachineValue.h"
 #include "RunnerTestSupport.h"
 #include "Waiting.h"
 #include "WindowProbe.h"
@@ -171,31 +172,42 @@ TEST(CommandWorker, CommandsWaitWhileTheChainedInstallerMutexIsHeld)
 TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
 {
     struct Row {
+        const char* what;
         const char* helper;
         const char* timings;
         bool chained;
+        bool searched;  // named without a folder, beside a runner in a folder with blanks
     } rows[] = {
-        {"umbrix", "1000 2000", true},
-        {"notumbrix", "6000 1000", false},
+        {"by its path", "umbrix", "1000 2000", true, false},
+        {"found by the search", "umbrix", "1000 2000", true, true},
+        {"not the chained installer", "notumbrix", "6000 1000", false, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.helper);
+        SCOPED_TRACE(row.what);
         ScratchFolder install(std::string("chained-") + row.helper);
-        HelperCopy chained(install, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
+        ScratchFolder setup("chained setup");
+        const ScratchFolder& home = row.searched ? setup : install;
+        HelperCopy chained(home, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
                            std::string(row.helper) + ".exe");
         WriteFileText(chained.Path() + ".timings", row.timings);
         HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+        HelperCopy runner(setup, build_paths::Tarrywick(), "Tarrywick.exe");
         // The chained installer's command is nothing but the path of the file.
-        WriteCustCmds(install.Path(), CustCmdsText(Commands({chained.Path(), recorder.Quoted()})));
-        RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+        std::string command = row.searched ? row.helper : chained.Path();
+        WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
+        RunnerSession run(runner.Path(), RunnerArguments(install.Path()));
         ASSERT_TRUE(run.WaitForFinish(kRunMs));
         ASSERT_TRUE(chained.WaitForRecord("releasing", 15000)) << chained.Record();
         unsigned long long next = RecordedTime(recorder.Record(), "time");
         ASSERT_NE(next, 0u);
         if (row.chained)
-            EXPECT_GE(next, RecordedTime(chained.Record(), "releasing"));
+            EXPECT_GE(next, RecordedTime(chained.Record(), "releasing")) << run.Log();
         else
             EXPECT_LT(next, RecordedTime(chained.Record(), "taken"));
+        if (row.searched) {
+            EXPECT_NE(run.Log().find("Invoking \"" + chained.Path() + "\"\r\n"), std::string::npos)
+                << run.Log();
+        }
         EXPECT_TRUE(run.CloseWithOk());
     }
 }
@@ -288,6 +300,42 @@ TEST(CommandWorker, TheLastFailureOnlyReportsAndARefusedRestartRestartsNothing)
     EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
 }
 
+// A failure while the commands are read (here a command whose macros would
+// make it over 2 GB long) is reported like a failed start on no command; only
+// the finish step follows: no command runs and no restart is offered.
+TEST(CommandWorker, AFailureBeforeTheCommandsIsReportedAndEndsTheRun)
+{
+    std::string huge;
+    for (int i = 0; i < 75000; ++i)
+        huge += "<Temp>";
+    const std::string temp(30000, 't');
+    const std::string report = "Error code:-17000 occurred on command \n";
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with the window" : "without a window");
+        ScratchFolder install("before");
+        HelperCopy first(install, build_paths::Recorder(), "first.exe");
+        WriteCustCmds(install.Path(), CustCmdsText(std::string(window ? "" : "ShowDialog=FALSE\r\n")
+                                                   + "Reboot=TRUE\r\n" + Commands({first.Quoted(), huge})));
+        RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path(), temp));
+        if (window) {
+            ASSERT_TRUE(run.WaitForFinish(kRunMs));
+            std::string log = run.Log();
+            EXPECT_EQ(log.find(report), 0u) << log;
+            EXPECT_EQ(log.find("Invoking"), std::string::npos) << log;
+            EXPECT_TRUE(run.CloseWithOk());
+        } else {
+            HWND box = FindMessageBox(run.Process().Id(), "Error", kRunMs);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(MessageBoxText(box).find(report), 0u) << MessageBoxText(box);
+            EXPECT_EQ(GetDlgItem(box, IDYES), nullptr);
+            PressButton(box, IDOK);
+            EXPECT_TRUE(run.Process().WaitForExit(kStartMs)) << "a restart question or a hang";
+        }
+        EXPECT_FALSE(first.Ran());
+        EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
+    }
+}
+
 TEST(CommandWorker, CompletionWaitsForWindowsInstallerAndKeepsNoHandleToIt)
 {
     ScratchFolder install("msiexecute");
@@ -345,14 +393,19 @@ TEST(CommandWorker, AFoundPathWithBlanksCannotStartAPlantedProgram)
 TEST(CommandWorker, PathMacrosAreReplacedBeforeTheCommandsRun)
 {
     ScratchFolder install("macros");
+    ScratchFolder current("macros current");
     HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    MachineValue ovdir("SOFTWARE\\Ostrovel\\Common\\Installer", "OVDIR", "C:\\Ostrovel Tools\\");
     WriteCustCmds(install.Path(),
-                  CustCmdsText(Commands({"<Quorvalis>\\rec.exe <Temp>\\x <INSTALLATIONDIR> <WinDir>_ <windir>"})));
-    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"));
+                  CustCmdsText(Commands({"<Quorvalis>\\rec.exe <Temp>\\x <INSTALLATIONDIR> <WinDir>_ <windir> "
+                                         "<OVDir> <InstallerDir> <ProgramFiles>"})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"),
+                      current.Path(), EnvironmentWith("ProgramFiles", "P:\\Programs\\"));
     ASSERT_TRUE(run.WaitForFinish(kRunMs));
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
-    std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows;
+    std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows
+        + " C:\\Ostrovel Tools " + current.Path() + " P:\\Programs";
     EXPECT_NE(recorder.Record().find("cmdline=" + expected + "\r\n"), std::string::npos) << recorder.Record();
     EXPECT_NE(run.Log().find("Invoking " + expected + "\r\n"), std::string::npos) << run.Log();
     EXPECT_TRUE(run.CloseWithOk());

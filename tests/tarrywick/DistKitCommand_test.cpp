@@ -1,6 +1,7 @@
 #include "DistKitCommand.h"
+#include "MachineValue.h"
 #include "MsiPackage.h"
-#include "ScratchFolder.h"
+#include "RunnerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,16 @@
 
 namespace {
 
+const char kInstallerKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer";
+
+// The ASCII letters in capitals; every other byte as it is.
 std::string Upper(std::string text)
 {
-    CString upper(text.c_str());
-    upper.MakeUpper();
-    return upper.GetString();
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
 }
 
 // A kit folder: SETUP.EXE, SETUP.INI with Package, and the package.
@@ -39,21 +45,15 @@ std::string Converted(const std::string& command)
     return text.GetString();
 }
 
-std::string Msiexec()
-{
-    CString path;
-    GetMsiexecPath(path);
-    return path.GetString();
-}
-
 const PropertyRows kTemplate = {{"ProductName", "Sample"}, {"OVMSIDISTKIT_TEMPLATE_REV", "3"}};
 
 }  // namespace
 
 TEST(DistKitCommand, AKitSetupBecomesAnMsiexecCall)
 {
+    MachineValue location(kInstallerKey, "InstallerLocation", "C:\\Installer Tools");
     DistKit kit("Product.msi", kTemplate);
-    std::string call = "\"" + Msiexec() + "\"  /i \"" + Upper(kit.Path()) + "\\Product.msi\"";
+    std::string call = "\"C:\\Installer Tools\\msiexec.exe\"  /i \"" + Upper(kit.Path()) + "\\Product.msi\"";
     struct Row {
         std::string command;
         std::string expected;
@@ -71,6 +71,46 @@ TEST(DistKitCommand, AKitSetupBecomesAnMsiexecCall)
         SCOPED_TRACE(row.command);
         EXPECT_EQ(Converted(row.command), row.expected);
     }
+}
+
+TEST(DistKitCommand, MsiexecIsTheOneOfTheInstallerLocation)
+{
+    struct Row {
+        const char* what;
+        const char* location;
+        const char* msiexec;
+    } rows[] = {
+        {"a folder", "C:\\Installer Tools", "C:\\Installer Tools\\msiexec.exe"},
+        {"a folder ending in a backslash", "C:\\Installer Tools\\", "C:\\Installer Tools\\\\msiexec.exe"},
+        {"no value", nullptr, "msiexec.exe"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MachineValue location(kInstallerKey, "InstallerLocation", row.location);
+        CString path("stale");
+        GetMsiexecPath(path);
+        EXPECT_STREQ(path, row.msiexec);
+    }
+}
+
+// The real runner hands the package to the msiexec of "InstallerLocation",
+// with the command line it logs.
+TEST(DistKitCommand, TheRunnerStartsAKitThroughMsiexec)
+{
+    ScratchFolder tools("installer tools");
+    std::string msiexec = tools / "msiexec.exe";
+    CopyFileTo(build_paths::Recorder(), msiexec);
+    MachineValue location(kInstallerKey, "InstallerLocation", tools.Path().c_str());
+    DistKit kit("Product.msi", kTemplate, "run kit");
+    ScratchFolder install("kit install");
+    WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + kit.Path() + "\\Setup.exe /qb\r\n"));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(60000));
+    std::string expected = "\"" + msiexec + "\"  /i \"" + Upper(kit.Path()) + "\\Product.msi\" /qb";
+    std::string record = ReadFileText(msiexec + ".record.txt");
+    EXPECT_NE(record.find("cmdline=" + expected + "\r\n"), std::string::npos) << record;
+    EXPECT_NE(run.Log().find("Invoking " + expected + "\r\n"), std::string::npos) << run.Log();
+    EXPECT_TRUE(run.CloseWithOk());
 }
 
 TEST(DistKitCommand, KitsThatAreNotTemplatesStayAsWritten)
@@ -101,8 +141,9 @@ TEST(DistKitCommand, KitsThatAreNotTemplatesStayAsWritten)
 
 TEST(DistKitCommand, ThePackagePathComesFromTheKitFolder)
 {
-    // A folder whose name holds "SETUP.INI" must not be rewritten.
-    DistKit kit("Product.msi", kTemplate, "SETUP.INI-kit");
+    // A folder whose name holds "SETUP.INI" must not be rewritten; only its
+    // ASCII letters turn into capitals.
+    DistKit kit("Product.msi", kTemplate, "SETUP.INI-kit caf\xE9");
     CString setupPart;
     CString packagePath("untouched");
     ASSERT_TRUE(FindDistKitPackage((kit.Path() + "\\setup.exe /qb").c_str(), setupPart, packagePath));

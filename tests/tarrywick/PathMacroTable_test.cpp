@@ -1,12 +1,13 @@
+#include "MachineValue.h"
 #include "PathMacroTable.h"
-#include "RegistryValue.h"
 #include "WinSys.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <shlobj.h>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ std::string WindowsFolder()
     return folder;
 }
 
+// What the system gives for a shell folder number, or "<absent>".
+std::string ShellFolder(int number)
+{
+    char folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathA(nullptr, number, nullptr, 0, folder)))
+        return "<absent>";
+    return folder;
+}
+
+std::string Environment(const char* name)
+{
+    char buffer[MAX_PATH];
+    DWORD length = GetEnvironmentVariableA(name, buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : "<absent>";
+}
+
+std::string NoFinalBackslash(std::string text)
+{
+    if (text.size() > 1 && text.back() == '\\')
+        text.pop_back();
+    return text;
+}
+
 // Sets an environment variable for the test's life.
 class EnvironmentOverride {
 public:
@@ -68,45 +92,111 @@ private:
     std::string m_old;
 };
 
+// HKEY_LOCAL_MACHINE of this process seen at an empty key of its own, which
+// the test fills; the real one comes back afterwards.
+class ScratchMachineHive {
+public:
+    ScratchMachineHive() : m_name("Software\\TarrywickTests\\hklm-" + std::to_string(GetCurrentProcessId()))
+    {
+        RegCreateKeyExA(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
+                        nullptr);
+        m_overridden = m_key && RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_key) == ERROR_SUCCESS;
+    }
+    ~ScratchMachineHive()
+    {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        if (m_key)
+            RegCloseKey(m_key);
+        RegDeleteTreeA(HKEY_CURRENT_USER, m_name.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\TarrywickTests");
+    }
+    bool Overridden() const { return m_overridden; }
+    // A text value; null sets nothing.
+    void Set(const char* subkey, const char* name, const char* value)
+    {
+        if (!value)
+            return;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(m_key, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+        RegCloseKey(key);
+    }
+
+private:
+    std::string m_name;
+    HKEY m_key = nullptr;
+    bool m_overridden = false;
+};
+
+const char kOvDirKey[] = "SOFTWARE\\Ostrovel\\Common\\Installer";
+
 }  // namespace
 
 TEST(PathMacroTable, TheMachineFoldersComeInTheirOrder)
 {
+    MachineValue ovdir(kOvDirKey, "OVDIR", "C:\\Ostrovel Tools\\");
     PathMacroTable table("C:\\Inst\\", "C:\\Tmp", "C:\\Target");
+    std::string windows = WindowsFolder();
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    // Menu, desktop and start-up folders are those of all users.
+    struct Row {
+        const char* name;
+        std::string value;
+    } rows[] = {
+        {"<WinDir>", windows},
+        {"<SystemDrive>", windows.substr(0, 2)},
+        {"<WinSystem>", windows + "\\system"},
+        {"<WinSystem32>", ShellFolder(0x25)},
+        {"<OVDir>", "C:\\Ostrovel Tools"},
+        {"<QVPublic>", ""},
+        {"<QVAppData>", ""},
+        {"<ProgramFiles>", NoFinalBackslash(Environment("ProgramFiles"))},
+        {"<InstallerDir>", NoFinalBackslash(current)},
+        {"<Temp>", "C:\\Tmp"},
+        {"<UserProfile>", NoFinalBackslash(Environment("USERPROFILE"))},
+        {"<PersonalDir>", NoFinalBackslash(Environment("USERPROFILE"))},
+        {"<ProgramMenu>", ShellFolder(0x17)},
+        {"<DesktopDir>", ShellFolder(0x19)},
+        {"<SysWOW64>", ShellFolder(0x29)},
+        {"<StartupDir>", ShellFolder(0x18)},
+        {"<AllUsersProfile>", Environment("ALLUSERSPROFILE")},
+        {"<Quorvalis>", "C:\\Inst"},
+        {"<InstallationDir>", "C:\\Target"},
+    };
     std::vector<std::string> names = Names(table);
-    std::vector<std::string> order = {"<WinDir>", "<SystemDrive>", "<WinSystem>", "<WinSystem32>",
-                                      "<QVPublic>", "<QVAppData>", "<ProgramFiles>", "<InstallerDir>", "<Temp>", "<UserProfile>",
-                                      "<PersonalDir>", "<Quorvalis>", "<InstallationDir>"};
     size_t at = 0;
-    for (const std::string& name : order) {
-        SCOPED_TRACE(name);
-        auto found = std::find(names.begin() + at, names.end(), name);
-        ASSERT_NE(found, names.end());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.value.empty()) {
+            EXPECT_EQ(ValueOf(table, row.name), row.value);
+        }
+        auto found = std::find(names.begin() + at, names.end(), row.name);
+        if (row.value == "<absent>") {
+            EXPECT_EQ(found, names.end());
+            continue;
+        }
+        ASSERT_NE(found, names.end()) << "missing or out of order";
         at = found - names.begin();
     }
-    std::string windows = WindowsFolder();
-    EXPECT_EQ(ValueOf(table, "<WinDir>"), windows);
-    EXPECT_EQ(ValueOf(table, "<SystemDrive>"), windows.substr(0, 2));
-    EXPECT_EQ(ValueOf(table, "<WinSystem>"), windows + "\\system");
-    EXPECT_EQ(ValueOf(table, "<Quorvalis>"), "C:\\Inst");
-    EXPECT_EQ(ValueOf(table, "<Temp>"), "C:\\Tmp");
-    EXPECT_EQ(ValueOf(table, "<PersonalDir>"), ValueOf(table, "<UserProfile>"));
+    EXPECT_NE(ValueOf(table, "<ProgramMenu>"), ShellFolder(CSIDL_PROGRAMS)) << "the user's own folder";
     // Building the table creates the public folder (not the data folder).
     EXPECT_NE(GetFileAttributesA(ValueOf(table, "<QVPublic>").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(ValueOf(table, "<QVAppData>").find("\\Ostrovel\\Quorvalis 2016 (32-bit)"), std::string::npos);
-    char current[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, current);
-    EXPECT_EQ(ValueOf(table, "<InstallerDir>"), std::string(current).size() > 3
-                  ? std::string(current) : std::string(current).substr(0, 2));
 }
 
-TEST(PathMacroTable, EmptyFieldsGiveNoMacro)
+TEST(PathMacroTable, EmptyFieldsAndMissingSourcesGiveNoMacro)
 {
+    MachineValue ovdir(kOvDirKey, "OVDIR", nullptr);
     PathMacroTable table("", "", "");
-    EXPECT_EQ(ValueOf(table, "<Temp>"), "<absent>");
-    EXPECT_EQ(ValueOf(table, "<Quorvalis>"), "<absent>");
-    EXPECT_EQ(ValueOf(table, "<InstallationDir>"), "<absent>");
-    EXPECT_EQ(Expanded(table, "<Temp>\\setup.exe"), "<Temp>\\setup.exe");
+    for (const char* name : {"<Temp>", "<Quorvalis>", "<InstallationDir>", "<OVDir>"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ValueOf(table, name), "<absent>");
+    }
+    EXPECT_EQ(ValueOf(table, "<WinDir>"), WindowsFolder()) << "the rest of the table is built";
+    EXPECT_EQ(Expanded(table, "<Temp>\\setup.exe <OVDir>"), "<Temp>\\setup.exe <OVDir>");
 }
 
 TEST(PathMacroTable, ExpandsWholeWordsWithoutRegardToCase)
@@ -145,41 +235,50 @@ TEST(PathMacroTable, AValueHoldingALaterMacroIsExpandedAgain)
 
 TEST(PathMacroTable, ProgramFilesComeFromTheEnvironmentOrTheRegistry)
 {
-    {
-        EnvironmentOverride programFiles("ProgramFiles", "D:\\Programs\\");
+    const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    // The second entry is added again here as under WOW64 or not; it only
+    // counts when the first gave nothing.
+    struct Row {
+        const char* what;
+        const char* variable;
+        const char* variable86;
+        const char* registry;
+        const char* registry86;
+        bool wow64;
+        const char* expanded;
+    } rows[] = {
+        {"the variable first", "D:\\Programs\\", "E:\\Programs (x86)", "R:\\Programs", "R:\\Programs (x86)", true,
+         "D:\\Programs"},
+        {"the registry without the variable", nullptr, "E:\\Programs (x86)", "R:\\Programs\\",
+         "R:\\Programs (x86)", true, "R:\\Programs"},
+        {"no first entry: the 32-bit variable under WOW64", nullptr, "E:\\Programs (x86)", nullptr,
+         "R:\\Programs (x86)", true, "E:\\Programs (x86)"},
+        {"no first entry: the 32-bit registry value under WOW64", nullptr, nullptr, nullptr,
+         "R:\\Programs (x86)", true, "R:\\Programs (x86)"},
+        {"no first entry and not under WOW64", nullptr, "E:\\Programs (x86)", nullptr, "R:\\Programs (x86)",
+         false, "<ProgramFiles>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnvironmentOverride programFiles("ProgramFiles", row.variable);
+        EnvironmentOverride programFiles86("ProgramFiles(x86)", row.variable86);
+        ScratchMachineHive hive;
+        ASSERT_TRUE(hive.Overridden());
+        hive.Set(key, "ProgramFilesDir", row.registry);
+        hive.Set(key, "ProgramFilesDir (x86)", row.registry86);
         PathMacroTable table("", "", "");
-        EXPECT_EQ(ValueOf(table, "<ProgramFiles>"), "D:\\Programs");
-    }
-    {
-        EnvironmentOverride programFiles("ProgramFiles", nullptr);
-        CString registry;
-        ASSERT_EQ(FindRegistryValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-                                    registry), 0);
-        PathMacroTable table("", "", "");
-        EXPECT_EQ(ValueOf(table, "<ProgramFiles>"), std::string(WithoutTrailingBackslash(registry)));
-    }
-    {
-        // A value of 260 bytes or more gives no value from the environment.
-        std::string longValue(260, 'p');
-        EnvironmentOverride profile("USERPROFILE", longValue.c_str());
-        PathMacroTable table("", "", "");
-        EXPECT_EQ(ValueOf(table, "<UserProfile>"), "<absent>");
-        EXPECT_EQ(ValueOf(table, "<PersonalDir>"), "<absent>");
+        table.AddProgramFiles32(row.wow64);
+        EXPECT_EQ(Expanded(table, "<ProgramFiles>"), row.expanded);
     }
 }
 
-TEST(PathMacroTable, TheSecondProgramFilesEntryFollowsWow64)
+TEST(PathMacroTable, AVariableOf260BytesOrMoreGivesNoValue)
 {
-    EnvironmentOverride x86("ProgramFiles(x86)", "E:\\Programs (x86)");
+    std::string longValue(260, 'p');
+    EnvironmentOverride profile("USERPROFILE", longValue.c_str());
     PathMacroTable table("", "", "");
-    int before = table.GetSize();
-    table.AddProgramFiles32(true);
-    ASSERT_EQ(table.GetSize(), before + 1);
-    EXPECT_EQ(std::string(table.GetName(before)), "<ProgramFiles>");
-    EXPECT_EQ(std::string(table.GetValue(before)), "E:\\Programs (x86)");
-    // The first entry, when present, has replaced the macro already.
-    EXPECT_EQ(Expanded(table, "<ProgramFiles>"), ValueOf(table, "<ProgramFiles>"));
-    EXPECT_NE(ValueOf(table, "<ProgramFiles>"), "E:\\Programs (x86)");
+    EXPECT_EQ(ValueOf(table, "<UserProfile>"), "<absent>");
+    EXPECT_EQ(ValueOf(table, "<PersonalDir>"), "<absent>");
 }
 
 TEST(PathMacroTable, OneTrailingBackslashIsDropped)

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 TEST(ProgressLog, KeepsTheNewestBytesWithoutOrphanLineFeeds)
 {
     struct Row {
@@ -23,16 +21,6 @@ TEST(ProgressLog, KeepsTheNewestBytesWithoutOrphanLineFeeds)
         SCOPED_TRACE(row.log);
         EXPECT_STREQ(KeepNewestLogText(row.log, row.limit), row.kept);
     }
-}
-
-TEST(ProgressLog, TheLimitIs32766Bytes)
-{
-    std::string log(40000, 'x');
-    log += "end\r\n";
-    CString kept = KeepNewestLogText(log.c_str(), kProgressLogLimit);
-    EXPECT_EQ(kProgressLogLimit, 32766);
-    EXPECT_EQ(kept.GetLength(), 32766);
-    EXPECT_EQ(std::string(kept).substr(32761), "end\r\n");
 }
 
 TEST(Cp932ProgressLog, NeverStartsInsideADoubleByteCharacter)

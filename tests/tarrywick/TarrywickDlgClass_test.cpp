@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace {
 
 class HeldBackDialog : public CTarrywickDlg {
 public:
-    explicit HeldBackDialog(bool canStart) : m_canStart(canStart)
+    // raiseAtOnce: the worker asks for the raise before anything else.
+    explicit HeldBackDialog(bool canStart, bool raiseAtOnce = false)
+        : m_canStart(canStart), m_raiseAtOnce(raiseAtOnce)
     {
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
@@ -37,6 +41,8 @@ protected:
         if (!m_canStart)
             return false;
         m_worker = std::thread([this] {
+            if (m_raiseAtOnce)
+                RaiseWindow();
             AppendProgressText("held", this);
             WaitForSingleObject(m_release, 30000);
             AppendProgressText("released", this);
@@ -47,6 +53,7 @@ protected:
 
 private:
     bool m_canStart;
+    bool m_raiseAtOnce;
     HANDLE m_release;
     std::thread m_worker;
 };
@@ -54,9 +61,16 @@ private:
 // Runs the dialog modally on a thread of its own.
 class ModalRun {
 public:
-    explicit ModalRun(HeldBackDialog& dialog) : m_dialog(dialog)
+    // before: run on the dialog's thread ahead of the dialog.
+    explicit ModalRun(HeldBackDialog& dialog, const std::function<void()>& before = nullptr)
+        : m_dialog(dialog)
     {
-        m_thread = std::thread([this] { m_result = m_dialog.DoModal(); m_done = true; });
+        m_thread = std::thread([this, before] {
+            if (before)
+                before();
+            m_result = m_dialog.DoModal();
+            m_done = true;
+        });
         WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, 10000);
     }
     ~ModalRun()
@@ -84,7 +98,42 @@ UINT CloseState(HWND window)
     return GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
 }
 
+// The Z-order moves of the dialog windows of the thread that installed it.
+std::vector<HWND> g_dialogMoves;
+HHOOK g_moveHook = nullptr;
+
+LRESULT CALLBACK RecordDialogMoves(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING && ClassNameOf(call->hwnd) == "#32770") {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+        if (!(pos->flags & SWP_NOZORDER))
+            g_dialogMoves.push_back(pos->hwndInsertAfter);
+    }
+    return CallNextHookEx(g_moveHook, code, wParam, lParam);
+}
+
 }  // namespace
+
+// The drop happens once per process: this test shows the file's first dialog.
+// A raise the worker asks for before the first paint comes after the drop.
+TEST(TarrywickDlgClass, ARaiseAskedForBeforeTheFirstPaintFollowsTheDrop)
+{
+    CompetitorWindow competitor;
+    ASSERT_NE(competitor.Get(), nullptr);
+    HeldBackDialog dialog(true, true);
+    ModalRun modal(dialog, [] {
+        g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
+    });
+    ASSERT_NE(dialog.Window(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, 10000));
+    Sleep(500);
+    UnhookWindowsHookEx(g_moveHook);
+    auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
+    ASSERT_NE(drop, g_dialogMoves.end()) << "no drop on the first paint";
+    EXPECT_EQ(g_dialogMoves.back(), HWND_TOP) << "the last move was not the raise";
+    EXPECT_LT(ZIndex(dialog.Window()), ZIndex(competitor.Get()));
+}
 
 TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
 {
@@ -136,9 +185,48 @@ TEST(TarrywickDlgClass, AWorkerThatCannotStartLeavesAClosableWindow)
     EXPECT_TRUE(modal.Ended(10000));
 }
 
+namespace {
+
+WNDPROC g_okButtonProc = nullptr;
+
+// The OK button's window procedure with an Esc pressed on its dialog from
+// inside the button's enabling.
+LRESULT CALLBACK EscWhileOkIsEnabled(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENABLE && wParam)
+        SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CallWindowProcA(g_okButtonProc, button, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The dialog may end only once the finish step is done with it.
+TEST(TarrywickDlgClass, AnEscDuringTheFinishStepIsIgnored)
+{
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    HWND window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+    HWND ok = GetDlgItem(window, IDOK);
+    g_okButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EscWhileOkIsEnabled)));
+    dialog.Release();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, 10000));
+    EXPECT_FALSE(modal.Ended(1000));
+    EXPECT_TRUE(IsWindowVisible(window)) << "ended by the Esc";
+    EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
+    PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(modal.Ended(10000));
+    EXPECT_EQ(modal.Result(), IDCANCEL);
+}
+
 TEST(TarrywickDlgClass, WithoutADialogNothingIsLogged)
 {
-    AppendProgressText("nowhere", nullptr);  // must not crash
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    ASSERT_EQ(ReadLogBox(dialog.Window()), "held\r\n");
+    AppendProgressText("nowhere", nullptr);
+    EXPECT_EQ(ReadLogBox(dialog.Window()), "held\r\n") << "not even the open dialog";
 }
 
 namespace {

@@ -12,32 +12,6 @@ namespace {
 const int kStartMs = 30000;
 const int kRunMs = 60000;
 
-// Position of window in the top-level Z order (0 is the top), or -1.
-int ZIndex(HWND window)
-{
-    int index = 0;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++index) {
-        if (w == window)
-            return index;
-    }
-    return -1;
-}
-
-// A plain visible top-level window of the test's own, to compete in Z order.
-class OwnWindow {
-public:
-    OwnWindow()
-    {
-        m_window = CreateWindowExA(0, "STATIC", "competitor", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
-                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~OwnWindow() { DestroyWindow(m_window); }
-    HWND Get() const { return m_window; }
-
-private:
-    HWND m_window;
-};
-
 }  // namespace
 
 // The parent installer (a sleeper) holds the run in its running state.
@@ -88,12 +62,13 @@ TEST(TarrywickDlg, EscClosesTheFinishedDialog)
     EXPECT_TRUE(run.Process().WaitForExit(15000));
 }
 
-// The first paint drops the window to the bottom; the worker's raise always
-// comes after it, even when there is nothing to wait for.
+// The first paint drops the window below the others; the worker's raise
+// always comes after it, even when there is nothing to wait for. The
+// competitor is on top before the runner starts and is never moved.
 TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
 {
-    OwnWindow competitor;
     {
+        CompetitorWindow competitor;
         ScratchFolder install("zorder idle");
         RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
         HWND window = run.Window(kStartMs);
@@ -104,6 +79,7 @@ TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
         ASSERT_TRUE(run.CloseWithOk());
     }
     {
+        CompetitorWindow competitor;
         ScratchFolder install("zorder wait");
         WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + RecorderCommand() + "\r\n"));
         ChildProcess parent("", "\"" + build_paths::Sleeper() + "\" ms=5000");
@@ -112,11 +88,19 @@ TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
         HWND window = run.Window(kStartMs);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(run.WaitForLog("Waiting", kStartMs));
-        SetWindowPos(competitor.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         Sleep(500);
         EXPECT_GT(ZIndex(window), ZIndex(competitor.Get())) << "behind while the installer runs";
         ASSERT_TRUE(run.WaitForFinish(kRunMs));
+        Sleep(500);
         EXPECT_LT(ZIndex(window), ZIndex(competitor.Get())) << "on top once it is done";
+
+        // Minimising and restoring paints it again, without a second drop.
+        PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, kStartMs));
+        PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) == FALSE; }, kStartMs));
+        Sleep(500);
+        EXPECT_LT(ZIndex(window), ZIndex(competitor.Get())) << "on top after restoring";
         ASSERT_TRUE(run.CloseWithOk());
     }
 }

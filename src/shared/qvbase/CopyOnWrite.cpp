@@ -52,6 +52,9 @@ void CopyOnWriteMemory::Release()
 
 void CopyOnWriteMemory::ResizeBuffer(int32_t newSize, bool preserve, bool exact)
 {
+    // A negative request is a size that wrapped: it never "already fits".
+    if (newSize < 0)
+        ThrowOutOfMemory(__LINE__);
     // Sizes are worked out in 64 bits: growth near the int32 limit must fail
     // as out of memory, not wrap round to a small block.
     int64_t size = newSize;
@@ -61,8 +64,6 @@ void CopyOnWriteMemory::ResizeBuffer(int32_t newSize, bool preserve, bool exact)
     } else if (!exact) {
         return;
     }
-    if (size < 0)
-        ThrowOutOfMemory(__LINE__);
     size = size < 4 ? 4 : (size + 3) & ~int64_t(3);
     if (size > INT32_MAX)
         ThrowOutOfMemory(__LINE__);
@@ -104,9 +105,10 @@ int32_t CopyOnWriteMemory::MakeWritable(CopyOnWriteMemory*& holder, int32_t size
     std::unique_ptr<CopyOnWriteMemory> fresh(new CopyOnWriteMemory);
     fresh->ResizeBuffer(size, false, exact);
     if (preserve) {
-        int32_t keep = old->capacity_ < size ? old->capacity_ : size;
-        if (keep > fresh->capacity_)
-            keep = fresh->capacity_;
+        // As much as the sole holder's own block would keep: the whole old
+        // block when the new one is not smaller.
+        const int32_t keep =
+            old->capacity_ < fresh->capacity_ ? old->capacity_ : fresh->capacity_;
         if (keep > 0)
             std::memcpy(fresh->data_, old->data_, keep);
     } else if (fresh->capacity_ > 0) {

@@ -23,6 +23,26 @@ const char kProductKey[] = "Software\\Ostrovel\\Quorvalis\\";
     ThrowError(kNotRegistered, function, kProductError, 0, kSource, line, __TIME__);
 }
 
+// out = path when a Path holds it whole: cut to 260 bytes it would name
+// another folder or file, so out then stays as it was.
+bool TakeIfWhole(const PathBase& path, Path& out)
+{
+    if (path.GetPathString().GetLength() > out.GetPathString().GetCapacity())
+        return false;
+    out = path;
+    return true;
+}
+
+// out = the canonical form of path, worked out at full length; nothing for an
+// incomplete or invalid path or one that no Path holds.
+void TakeCanonical(const PathBase& path, Path& out)
+{
+    DynamicPath canonical;
+    path.GetCanonicalForm(canonical);
+    if (!canonical.IsEmpty())
+        TakeIfWhole(canonical, out);
+}
+
 // The override under the registry version's key when it is a complete path;
 // registry failures leave it out.
 bool ReadOverride(const char* registryVersion, const char* valueName, REGSAM view, Path& folder)
@@ -32,10 +52,10 @@ bool ReadOverride(const char* registryVersion, const char* valueName, REGSAM vie
         key.Append(registryVersion);
         DynamicString text = GetRegistryStringWithDefault(key.GetText(), valueName,
                                                           GetEmptyBufferString(), view);
-        Path custom(text);
+        const DynamicPath custom(text);
         if (custom.IsEmpty() || !custom.IsComplete())
             return false;
-        custom.GetCanonicalForm(folder);
+        TakeCanonical(custom, folder);
         return true;
     } catch (const QEException&) {
         return false;
@@ -92,7 +112,7 @@ void DirectoryGetter::GetActiveQEDirectoryFromRegistry(Path& out, bool* isDevBui
     DynamicString module;
     if (!QVRegistry::GetStringValueIfExists(HKEY_CLASSES_ROOT, kEngineRegistration, "", module, 0))
         ThrowNotRegistered("DirectoryGetter::GetActiveQEDirectoryFromRegistry", __LINE__);
-    Path registered(module);
+    const DynamicPath registered(module);
     if (!registered.IsComplete() || !registered.IsValid(false, nullptr))
         ThrowNotRegistered("DirectoryGetter::GetActiveQEDirectoryFromRegistry", __LINE__);
     CheckDevBuildBeacon(module, out, isDevBuild);
@@ -100,23 +120,25 @@ void DirectoryGetter::GetActiveQEDirectoryFromRegistry(Path& out, bool* isDevBui
 
 void DirectoryGetter::CheckDevBuildBeacon(const String& modulePath, Path& out, bool* isDevBuild)
 {
-    Path marker(modulePath);
+    // Worked out at full length: a module path cut to 260 bytes would lead to
+    // another folder. An engine folder longer than a Path holds is none.
+    DynamicPath marker(modulePath);
     marker.RemoveLastComponent();
     marker.RemoveLastComponent();
     marker.RemoveLastComponent();
     marker.AppendComponent(kMarker);
     bool devBuild = marker.FileExists();
-    Path engine;
+    DynamicPath engine;
     if (devBuild) {
         engine = marker;
         engine.RemoveLastComponent();
         engine.RemoveLastComponent();
     } else {
-        engine = Path(modulePath);
+        engine = DynamicPath(modulePath);
         engine.RemoveLastComponent();
         engine.RemoveLastComponent();
     }
-    engine.GetCanonicalForm(out);
+    TakeCanonical(engine, out);
     if (isDevBuild)
         *isDevBuild = devBuild;
 }
@@ -155,19 +177,20 @@ void DirectoryGetter::GetQuorvalisFolderPath(Path& out, int csidl, const char* v
     component.Append(versionName);
     if (!IsValidComponentName(component))
         return;
-    Path path(folder);
+    DynamicPath path(folder);
     path.AppendComponent("Ostrovel");
     path.AppendComponent(component);
-    path.GetCanonicalForm(out);
+    TakeCanonical(path, out);
 }
 
 void DirectoryGetter::GetDevBuildSibling(Path& out, const char* name)
 {
     Path engine;
     GetActiveQEDirectory(engine);
-    engine.RemoveLastComponent();
-    engine.AppendComponent(name);
-    engine.GetCanonicalForm(out);
+    DynamicPath sibling(engine);
+    sibling.RemoveLastComponent();
+    sibling.AppendComponent(name);
+    TakeCanonical(sibling, out);
 }
 
 void DirectoryGetter::FillDataFolder(Path& cache, const char* devBuildName, int csidl,
@@ -186,8 +209,9 @@ void DirectoryGetter::FillConfigFolder(Path& cache, const char* versionName)
     Path data;
     GetCommonAppDataDirectory(data, versionName);
     if (!data.IsEmpty()) {
-        data.AppendComponent("Cfg\\");
-        data.GetCanonicalForm(cache);
+        DynamicPath config(data);
+        config.AppendComponent("Cfg\\");
+        TakeCanonical(config, cache);
     }
 }
 
@@ -252,43 +276,49 @@ void DirectoryGetter::GetLocalAppDataDirectory(Path& out, const char* versionNam
 
 void DirectoryGetter::GetBinDirectory(Path& out, bool plainBin)
 {
+    Path engine;
     if (plainBin && IsDevBuild()) {
-        Path engine;
         GetActiveQEDirectory(engine);
-        engine.AppendComponent("Bin\\");
-        Path bin;
-        engine.GetCanonicalForm(bin);
-        out = bin;
+        DynamicPath bin(engine);
+        bin.AppendComponent("Bin\\");
+        Path plain;
+        TakeCanonical(bin, plain);
+        out = plain;
         return;
     }
     if (binFolder_.IsEmpty()) {
-        Path engine;
         GetActiveQEDirectory(engine);
-        engine.AppendComponent("Bin\\");
+        DynamicPath bin(engine);
+        bin.AppendComponent("Bin\\");
         if (isDevBuild_) {
-            engine.AppendComponent("Win32");
-            engine.AppendComponent("Release");
+            bin.AppendComponent("Win32");
+            bin.AppendComponent("Release");
         }
-        engine.GetCanonicalForm(binFolder_);
+        TakeCanonical(bin, binFolder_);
     }
     out = binFolder_;
 }
 
+void DirectoryGetter::FillConfigFile(Path& cache, const char* name)
+{
+    if (!cache.IsEmpty())
+        return;
+    Path config;
+    GetGlobalConfigDirectory(config, kDefaultVersionName, kDefaultRegistryVersion, 0);
+    DynamicPath file(config);
+    file.AppendComponent(name);
+    TakeIfWhole(file, cache);
+}
+
 void DirectoryGetter::GetQuendralIniPath(Path& out)
 {
-    if (quendralIniPath_.IsEmpty()) {
-        GetGlobalConfigDirectory(quendralIniPath_, kDefaultVersionName, kDefaultRegistryVersion, 0);
-        quendralIniPath_.AppendComponent("Quendral.ini");
-    }
+    FillConfigFile(quendralIniPath_, "Quendral.ini");
     out = quendralIniPath_;
 }
 
 void DirectoryGetter::GetStartupCfgIniPath(Path& out)
 {
-    if (startupCfgIniPath_.IsEmpty()) {
-        GetGlobalConfigDirectory(startupCfgIniPath_, kDefaultVersionName, kDefaultRegistryVersion, 0);
-        startupCfgIniPath_.AppendComponent("StartupCfg.ini");
-    }
+    FillConfigFile(startupCfgIniPath_, "StartupCfg.ini");
     out = startupCfgIniPath_;
 }
 

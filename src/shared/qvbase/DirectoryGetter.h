@@ -18,8 +18,9 @@
 // Failure contract: failures raise QEException -17500 (engine not found,
 // shell folder not obtainable, public or configuration folder not created)
 // or the registry's -17002. A version name that is not a single valid path
-// component gives empty folders without raising, and nothing is cached for
-// it. A failed creation leaves the folder cached.
+// component, or a folder longer than a Path holds, gives an empty folder
+// without raising, and nothing is cached for it (an engine folder that long:
+// -17500). A failed creation leaves the folder cached.
 #pragma once
 
 #include "PATH.h"
@@ -59,6 +60,7 @@ public:
     // marker in C:\E\Bin => C:\E and a development build.
     static void CheckDevBuildBeacon(const String& modulePath, Path& out, bool* isDevBuild);
     // <shell folder csidl>\Ostrovel\Quorvalis <versionName>; nothing created.
+    // out stays as it was when that is no valid path or longer than a Path.
     static void GetQuorvalisFolderPath(Path& out, int csidl, const char* versionName);
 
 private:
@@ -70,6 +72,8 @@ private:
     // cache = the common application-data folder with "Cfg" appended (empty
     // when that folder is).
     void FillConfigFolder(Path& cache, const char* versionName);
+    // An empty cache gets name in the built-in version's configuration folder.
+    void FillConfigFile(Path& cache, const char* name);
 
     Path engineFolder_;
     Path configFolder_;

@@ -271,12 +271,16 @@ bool PathBase::RemoveDir(int flags)
                            kFunction, __LINE__);
         return true;
     }
+    // "...\link\" reads as the folder the link points to; only the name
+    // without the separator reads as the link itself.
+    DynamicPath top(GetPathString());
+    top.RemoveTrailingSeparator();
     std::vector<DynamicPath> files;
     std::vector<DynamicPath> folders;
     // A folder link itself is removed; what it points to is left alone.
-    if (!IsFolderLink(GetFileAttributesA(GetText()))) {
-        ListTreeEntries(BufferString("*.*"), files, kPathIsFile);
-        ListTreeEntries(BufferString("*.*"), folders, kPathIsDirectory);
+    if (!IsFolderLink(GetFileAttributesA(top.GetText()))) {
+        top.ListTreeEntries(BufferString("*.*"), files, kPathIsFile);
+        top.ListTreeEntries(BufferString("*.*"), folders, kPathIsDirectory);
     }
     if ((flags & (kRefuseNonEmpty | kRaiseIfNonEmpty)) && (!files.empty() || !folders.empty())) {
         if ((flags & kRaiseIfNonEmpty) && (flags & kRaiseOnFailure))
@@ -286,7 +290,7 @@ bool PathBase::RemoveDir(int flags)
     }
     for (DynamicPath& file : files)
         file.DeleteFileIfExists(flags);
-    folders.insert(folders.begin(), DynamicPath(GetPathString()));
+    folders.insert(folders.begin(), top);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         NarrowFiles entry(*folder);
         ReadOnlyLift<NarrowFiles> lift(entry, flags);

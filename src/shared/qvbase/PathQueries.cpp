@@ -103,11 +103,18 @@ void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, b
     });
 }
 
+// A library member may hold '*' and '?' and still be valid; as a pattern it
+// would be matched by the directory search, but no item is named so.
+bool CanExist(const PathBase& path)
+{
+    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?");
+}
+
 }  // namespace
 
 bool PathExists(const StaticPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     StaticPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);
@@ -115,7 +122,7 @@ bool PathExists(const StaticPath& path, bool useLongApi, int type)
 
 bool PathExists(const DynamicPath& path, bool useLongApi, int type)
 {
-    if (!IsCompleteAndValid(path))
+    if (!CanExist(path))
         return false;
     DynamicPath copy(path);
     return ExistsOnDisk(copy, useLongApi, type);
@@ -167,7 +174,11 @@ bool PathBase::DirectoryExists(bool pathIsDirectory) const
         return Exists(kPathIsDirectory);
     DynamicString part;
     GetDirectoryPart(part);
-    return PathExists(StaticPath(part), false, kPathIsDirectory);
+    // In this path's own kind: a long folder part cut to 260 bytes could name
+    // another folder.
+    path_text::PathOfKind folder(*this);
+    folder.Get().Set(part);
+    return folder.Get().Exists(kPathIsDirectory);
 }
 
 bool PathBase::DirectoryExistsLong(bool pathIsDirectory) const
@@ -249,8 +260,9 @@ bool PathBase::FindFile(const PathBase& name, int type, bool recurse, PathBase* 
     path_text::PathOfKind candidateHolder(*this);
     PathBase& candidate = candidateHolder.Get();
     candidate = *this;
-    candidate.AppendComponent(name.GetText());
-    bool ok = candidate.Exists(type);
+    // A candidate cut to a Path's 260 bytes would name another item (at a
+    // folder of exactly 260 bytes, the folder itself).
+    bool ok = path_text::AppendWhole(candidate, name.GetText()) && candidate.Exists(type);
     if (ok) {
         // found is written before the filter is asked.
         if (found) {
@@ -258,9 +270,11 @@ bool PathBase::FindFile(const PathBase& name, int type, bool recurse, PathBase* 
             found->ResolveDotComponents();
         }
         if (filter && filter->expected && !filter->expected->IsEmpty()) {
+            // The filter sees a Path: a longer candidate cannot be shown to it.
             const Path copy(candidate);
             DynamicString text;
-            filter->describe(copy, text);
+            if (copy.GetPathString().GetLength() == candidate.GetPathString().GetLength())
+                filter->describe(copy, text);
             ok = text.Compare(*filter->expected, true) == 0;
         }
     }
@@ -275,7 +289,10 @@ bool PathBase::FindFileInSubdirectories(const PathBase& name, int type, PathBase
     path_text::PathOfKind patternHolder(*this);
     PathBase& pattern = patternHolder.Get();
     pattern = *this;
-    pattern.AppendComponent("*");
+    // Cut back to this folder's own text the pattern would list the folder
+    // itself, and the search would never end.
+    if (!path_text::AppendWhole(pattern, "*"))
+        return false;
     std::vector<Path> names;
     ListFolders(pattern.GetText(), names, skipHidden, true);
     path_text::PathOfKind subHolder(*this);
@@ -284,7 +301,8 @@ bool PathBase::FindFileInSubdirectories(const PathBase& name, int type, PathBase
         if (folder == "." || folder == "..")
             continue;
         sub = *this;
-        sub.AppendComponent(folder.GetText());
+        if (!path_text::AppendWhole(sub, folder.GetText()))
+            continue;
         if (sub.FindFile(name, type, true, found, skipHidden, filter))
             return true;
     }

@@ -5,6 +5,8 @@
 
 #include <mbstring.h>
 
+#include <cstring>
+
 namespace path_text {
 
 bool PointsInto(const String& text, const char* p)
@@ -80,6 +82,22 @@ int PathChars::WithoutTrailingSeparator() const
     if (count_ == 1 || (count_ == 3 && HasDriveSpec()))
         return count_;
     return count_ - 1;
+}
+
+bool AppendWhole(PathBase& path, const char* component)
+{
+    const String& text = path.GetPathString();
+    // One separator and the component at most: a result that fits cannot
+    // have been cut.
+    if (IsDynamic(path) ||
+        int64_t(text.GetLength()) + 1 + int64_t(std::strlen(component)) <= text.GetCapacity()) {
+        path.AppendComponent(component);
+        return true;
+    }
+    DynamicPath whole(path);
+    whole.AppendComponent(component);
+    path.AppendComponent(component);
+    return text.GetLength() == whole.GetPathString().GetLength();
 }
 
 void AssignLeading(String& out, const PathChars& chars, int charCount)

@@ -81,6 +81,10 @@ private:
     DynamicPath dynamicPath_;
 };
 
+// path.AppendComponent(component); false when path's kind had to cut the
+// result (the cut text would name another item).
+bool AppendWhole(PathBase& path, const char* component);
+
 // Owns one system handle (null and INVALID_HANDLE_VALUE hold none); closing
 // keeps the thread's last-error value for the report that follows.
 template <BOOL(WINAPI* Close)(HANDLE)>

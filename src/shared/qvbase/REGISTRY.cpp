@@ -100,6 +100,13 @@ DynamicString Expand(const DynamicString& value, const char* subkey, const char*
     }
 }
 
+// The value is not there, or no longer: its key may have been deleted by
+// another program since it was opened.
+bool IsGone(LONG result)
+{
+    return result == ERROR_FILE_NOT_FOUND || result == ERROR_KEY_DELETED;
+}
+
 }  // namespace
 
 void RegistryKeyHolder::Reset(HKEY key) noexcept
@@ -145,7 +152,7 @@ bool QVRegistry::GetStringValueIfExists(HKEY root, const char* subkey, const cha
 
     // false when the value is not there (or no longer); raises for the rest.
     auto isString = [&](LONG result, DWORD type, int line) {
-        if (result == ERROR_FILE_NOT_FOUND)
+        if (IsGone(result))
             return false;
         if (result != ERROR_SUCCESS)
             ThrowValueAccess(kGetString, subkey, valueName, DWORD(result), line);
@@ -198,7 +205,7 @@ bool QVRegistry::GetNumericValueIfExists(HKEY root, const char* subkey, const ch
         out = number;
         return true;
     }
-    if (result == ERROR_FILE_NOT_FOUND)
+    if (IsGone(result))
         return false;
     ThrowValueAccess(kGetNumber, subkey, valueName, DWORD(result), __LINE__);
 }

@@ -11,7 +11,8 @@
 //
 // The item of a value failure is "subkey\value" ("value" for an empty subkey).
 // Failure contract: a missing key or value is never a failure of an IfExists
-// operation (it returns false, the output untouched); the output changes only
+// operation (it returns false, the output untouched), nor is a key that another
+// program deletes between the open and the read; the output changes only
 // on success. Raised (QEException, file "REGISTRY"):
 //   null subkey                         -17001 "Subkey path cannot be NULL."
 //   key missing with throwIfMissing     -17003 "Item '<subkey>' could not be found in the system registry."

@@ -146,6 +146,15 @@ const XmlEntity* EntityFor(char c, bool escapeApostrophe)
     return nullptr;
 }
 
+// A result of size bytes (its NUL included) as an int; beyond the int32
+// limit raises -17000 before anything changes.
+int CheckedSize(int64_t size, const char* function, int line)
+{
+    if (size > INT32_MAX)
+        ThrowError(nullptr, function, QE_OUT_OF_MEMORY, 0, "qestring", line, __TIME__);
+    return int(size);
+}
+
 }  // namespace
 
 void String::Mid(int startChar, int charCount, String& out) const
@@ -245,11 +254,8 @@ int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCas
     const int f = int(std::strlen(find));
     const int r = int(std::strlen(replacement));
     const int old = GetLengthWithNul();
-    const int64_t grown = int64_t(old) + int64_t(n) * (r - f);
-    if (grown > INT32_MAX)
-        ThrowError(nullptr, "String::ReplaceAll", QE_OUT_OF_MEMORY, 0, "qestring", __LINE__,
-                   __TIME__);
-    const int size = int(grown);
+    const int size =
+        CheckedSize(int64_t(old) + int64_t(n) * (r - f), "String::ReplaceAll", __LINE__);
     // The buffer grows once, before any byte moves.
     const int usable = size > old ? SetBufferSize(size, true, false) : size;
     char* buffer = GetWritableBuffer();
@@ -325,11 +331,12 @@ void String::ReplaceBytes(int byteOffset, int byteCount, const char* text)
 {
     if (!text)
         text = "";
-    const int o = byteOffset;
-    const int k = byteCount;
-    const int t = int(std::strlen(text));
     const int old = GetLengthWithNul();
-    const int size = old - k + t;
+    // A range reaching outside the text is held to it.
+    const int o = byteOffset < 0 ? 0 : byteOffset > old - 1 ? old - 1 : byteOffset;
+    const int k = byteCount < 0 ? 0 : byteCount > old - 1 - o ? old - 1 - o : byteCount;
+    const int t = int(std::strlen(text));
+    const int size = CheckedSize(int64_t(old) - k + t, "String::ReplaceBytes", __LINE__);
     const int usable = size > old ? SetBufferSize(size, true, false) : size;
     char* buffer = GetWritableBuffer();
     if (size < old) {
@@ -350,7 +357,9 @@ void String::Insert(const char* text, int charPos)
 {
     if (!text)
         return;
-    int usable = SetBufferSize(GetLength() + 1 + int(std::strlen(text)), true, false);
+    // In 64 bits, as Append: a DynamicString raises -17000, the other kinds cut.
+    const int64_t need = int64_t(GetLength()) + 1 + int64_t(std::strlen(text));
+    const int usable = SetBufferSize(need > INT32_MAX ? INT32_MAX : int32_t(need), true, false);
     char* buffer = GetWritableBuffer();
     char* at = LeadBytes().Advance(buffer, charPos);
     PrependWholeCharactersBounded(at, text, usable - int(at - buffer));
@@ -370,16 +379,25 @@ void String::MakeLower()
 {
     LeadBytes lead;
     for (char* p = GetWritableBuffer(); *p; p += lead.CharBytes(p)) {
-        auto c = static_cast<unsigned char>(*p);
-        if (lead.CharBytes(p) == 2)
+        const int width = lead.CharBytes(p);
+        const unsigned int value = lead.CharValue(p);
+        if (width == 1 && value >= 'A' && value <= 'Z') {
+            *p = char(value + ('a' - 'A'));
             continue;
-        if (c >= 'A' && c <= 'Z') {
-            *p = char(c + ('a' - 'A'));
-        } else if (c >= 0x80) {
-            // The run time's own folding, kept only when it stays one byte.
-            unsigned int lower = _mbctolower(c);
-            if (lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower)))
-                *p = char(lower);
+        }
+        if (width == 1 && value < 0x80)
+            continue;
+        // The run time's conversion for its code page, taken only when the
+        // result has the same width: byte offsets must stay as they are.
+        const unsigned int lower = _mbctolower(value);
+        if (lower == value)
+            continue;
+        if (width == 1 && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
+            *p = char(lower);
+        } else if (width == 2 && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
+                   lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
+            p[0] = char(lower >> 8);
+            p[1] = char(lower & 0xFF);
         }
     }
 }
@@ -428,7 +446,7 @@ void String::ToCrLfLineEnds()
     if (count == 0)
         return;
     const int length = GetLength();
-    const int need = length + 1 + count;
+    const int need = CheckedSize(int64_t(length) + 1 + count, "String::ToCrLfLineEnds", __LINE__);
     if (SetBufferSize(need, true, false) < need) {
         ReplaceAll("\r\n", "\n", false, false);
         ReplaceAll("\n", "\r\n", false, false);
@@ -470,13 +488,13 @@ bool String::EscapeXml(bool escapeApostrophe)
     auto entityAt = [&](const char* p) {
         return lead.CharBytes(p) == 1 ? EntityFor(*p, escapeApostrophe) : nullptr;
     };
-    int size = 1;
+    int64_t size = 1;
     for (const char* p = text; *p; p += lead.CharBytes(p)) {
         const XmlEntity* entity = entityAt(p);
         size += entity ? entity->length : lead.CharBytes(p);
     }
     DynamicString escaped;
-    escaped.SetBufferSize(size, false, true);
+    escaped.SetBufferSize(CheckedSize(size, "String::EscapeXml", __LINE__), false, true);
     char* write = escaped.GetWritableBuffer();
     for (const char* p = text; *p; p += lead.CharBytes(p)) {
         const XmlEntity* entity = entityAt(p);

@@ -3,6 +3,7 @@
 
 #include "MbcsChars.h"
 
+#include <climits>
 #include <cstring>
 
 template class StaticString<64>;
@@ -137,9 +138,11 @@ void String::Append(const String& text)
 
 void String::AppendFrom(const String* sourceString, const char* sourceText, int32_t length)
 {
-    int32_t own = GetLength();
-    int32_t need = own + length + 1;
-    int32_t usable = SetBufferSize(need, true, false);
+    const int32_t own = GetLength();
+    // In 64 bits: a string appended to itself near 1 GiB needs more than
+    // int32 holds. A DynamicString then raises -17000; the other kinds cut.
+    const int64_t need = int64_t(own) + length + 1;
+    const int32_t usable = SetBufferSize(need > INT32_MAX ? INT32_MAX : int32_t(need), true, false);
     char* dest = GetWritableBuffer() + own;
     // Taken after the buffer may have moved, so a string can append itself.
     const char* source = sourceString ? sourceString->GetText() : sourceText;
@@ -148,7 +151,7 @@ void String::AppendFrom(const String* sourceString, const char* sourceText, int3
     if (usable >= need) {
         std::memmove(dest, source, length);
         dest[length] = '\0';
-        cachedLength_ = need;
+        cachedLength_ = int32_t(need);
     } else if (usable - own > 0) {
         int32_t n = MultiByte::LeadBytes().WholeBytesWithin(source, usable - own - 1);
         std::memmove(dest, source, n);
@@ -235,16 +238,24 @@ char* DynamicString::GetWritableBuffer()
 
 int32_t DynamicString::SetBufferSize(int32_t size, bool preserveContents, bool exact)
 {
-    CopyOnWriteMemory* old = record_;
-    int32_t before = old->GetCapacity();
-    int32_t usable = CopyOnWriteMemory::MakeWritable(record_, size, preserveContents, exact);
-    // A fresh record without the old contents holds the empty text; a
-    // smaller block may have cut the text and its terminator.
-    if (!preserveContents && record_ != old)
+    const CopyOnWriteMemory* oldRecord = record_;
+    const char* oldData = record_->GetData();
+    const bool oldOwned = record_->IsOwned();
+    const int32_t before = record_->GetCapacity();
+    const int32_t usable = CopyOnWriteMemory::MakeWritable(record_, size, preserveContents, exact);
+    char* data = record_->GetData();
+    // A new record, or a new block in place of an adopted one, that did not
+    // take the old bytes holds no text yet.
+    const bool fresh = record_ != oldRecord || (!oldOwned && data != oldData);
+    if (fresh && !preserveContents) {
+        data[0] = '\0';
         cachedLength_ = 1;
-    if (usable < before) {
-        record_->GetData()[usable - 1] = '\0';
-        cachedLength_ = -1;
+    } else if (usable < before && !std::memchr(data, '\0', size_t(usable))) {
+        // The smaller block cut the text: it ends within the block, between
+        // characters.
+        const int32_t kept = MultiByte::LeadBytes().WholeBytesWithin(data, usable - 1);
+        data[kept] = '\0';
+        cachedLength_ = kept + 1;
     }
     return usable;
 }
@@ -280,6 +291,8 @@ const BufferString& GetEmptyBufferString()
 {
     // Writable storage behind a view marked constant: a stray Clear cannot fault.
     static char emptyText[1] = {'\0'};
-    static const BufferString empty(static_cast<const char*>(emptyText));
+    // Length and capacity are set when it is built (at compile time):
+    // threads reading it at once write nothing.
+    static const BufferString empty(emptyText, 0);
     return empty;
 }

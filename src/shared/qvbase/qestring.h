@@ -121,8 +121,9 @@ public:
     void Insert(const char* text, int charPos);
     void Insert(const String& text, int charPos);
     void Remove(int charPos, int charCount);
-    // Lower-cases single-byte characters; double-byte characters and all
-    // byte offsets stay as they are.
+    // Lower-cases each character by the run time's conversion for its code
+    // page (code page 932: full-width "\x82\x60" => "\x82\x81"); a
+    // character keeps its width, so every byte offset stays as it is.
     void MakeLower();
     uint16_t GetFirstChar() const;
     uint16_t GetLastChar() const;
@@ -333,10 +334,20 @@ public:
     bool IsOverConstantText() const { return constantText_; }
 
 private:
+    friend const BufferString& GetEmptyBufferString();
+    // Over constant text of a known length: nothing is left for a reader to
+    // fill in.
+    constexpr BufferString(const char* text, int32_t length)
+        : String(length + 1), buffer_(const_cast<char*>(text)), capacity_(length + 1),
+          constantText_(true)
+    {
+    }
+
     char* buffer_;
     mutable int32_t capacity_ = -1;
     bool constantText_;
 };
 
-// The library's empty String argument and default; only read.
+// The library's empty String argument and default; only read, also by its
+// first reader, so threads may share it.
 const BufferString& GetEmptyBufferString();

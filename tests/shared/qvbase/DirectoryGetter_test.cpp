@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "DirectoryGetter.h"
+#include "ProductFolderFixtures.h"
 #include "QEException.h"
 #include "ScratchFolder.h"
 
@@ -14,62 +15,7 @@
 
 namespace {
 
-const char kRegistration[] = "Software\\Classes\\CLSID\\{5D0A7C31-8E42-4F19-B6A3-27C9E1F04B85}";
 const char kMarker[] = "DEV BUILD BEACON (Do not delete or install).txt";
-
-std::string ShellFolder(int csidl)
-{
-    char folder[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, csidl, nullptr, 0, folder);
-    return folder;
-}
-
-// Registry values of HKEY_LOCAL_MACHINE the test sets, removed afterwards.
-class RegistryEdits {
-public:
-    ~RegistryEdits()
-    {
-        for (auto it = m_keys.rbegin(); it != m_keys.rend(); ++it)
-            RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());
-    }
-    void Set(const std::string& subkey, const char* name, const std::string& value)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-        RegCloseKey(key);
-        m_keys.push_back(subkey);
-    }
-    // The engine's registration: the default value of InprocServer32.
-    void RegisterEngine(const std::string& module)
-    {
-        m_keys.push_back(kRegistration);
-        Set(std::string(kRegistration) + "\\InprocServer32", "", module);
-    }
-
-private:
-    std::vector<std::string> m_keys;
-};
-
-// The folders below a shell folder that the getter makes for the product:
-// removed afterwards when the test made them.
-class ProductFolderGuard {
-public:
-    explicit ProductFolderGuard(int csidl)
-        : m_maker(ShellFolder(csidl) + "\\Ostrovel"), m_existed(FileExists(m_maker)) {}
-    ~ProductFolderGuard()
-    {
-        if (!m_existed)
-            RemoveTree(m_maker);
-    }
-
-private:
-    std::string m_maker;
-    bool m_existed;
-};
 
 int RaisedCode(const std::function<void()>& action, std::string* description = nullptr)
 {
@@ -81,11 +27,6 @@ int RaisedCode(const std::function<void()>& action, std::string* description = n
         return failure.GetErrorCode();
     }
     return 0;
-}
-
-std::string ProductFolder(int csidl, const std::string& version = kDefaultVersionName)
-{
-    return ShellFolder(csidl) + "\\Ostrovel\\Quorvalis " + version;
 }
 
 }  // namespace
@@ -153,13 +94,20 @@ TEST(DirectoryGetter, RegistryOverridesMoveThePublicAndConfigurationFolders)
     getter.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
     EXPECT_STRCASEEQ(folder.GetText(), (scratch / "Shared\\QV").c_str());
 
+    // A relative value, an empty one, a complete one that is not valid (a
+    // leading separator) and one that a Path would cut leave the default.
     ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
-    for (const char* relative : {"Shared\\QV", ""}) {
-        SCOPED_TRACE(relative);
-        registry.Set(key, "CustomPublicLocation", relative);
+    ProductFolderGuard data(CSIDL_COMMON_APPDATA);
+    const std::string tooLong = scratch / std::string(300, 'x');
+    for (const char* value : {"Shared\\QV", "", "\\Shared", tooLong.c_str()}) {
+        SCOPED_TRACE(value);
+        registry.Set(key, "CustomPublicLocation", value);
+        registry.Set(key, "CfgLocation", value);
         DirectoryGetter fresh;
         fresh.GetGlobalQuorvalisPublicDirectory(folder, kDefaultVersionName, version.c_str(), 0);
         EXPECT_STRCASEEQ(folder.GetText(), ProductFolder(CSIDL_COMMON_DOCUMENTS).c_str());
+        fresh.GetGlobalConfigDirectory(folder, kDefaultVersionName, version.c_str(), 0);
+        EXPECT_STRCASEEQ(folder.GetText(), (ProductFolder(CSIDL_COMMON_APPDATA) + "\\Cfg").c_str());
     }
 }
 
@@ -263,6 +211,63 @@ TEST(DirectoryGetter, ARegistrationThatIsNoCompletePathLeavesNoEngine)
         EXPECT_EQ(description, "Quorvalis Engine not registered");
         EXPECT_FALSE(getter.IsDevBuild());
     }
+}
+
+TEST(DirectoryGetter, AModulePathPast260BytesIsNeverCutToAnotherFolder)
+{
+    // The engine folder and "\\Bin" take 259 bytes: cut to 260 the module's
+    // path would end in "Bin\\" and give the folder above the engine.
+    ScratchFolder scratch("getter long");
+    const std::string engine =
+        scratch / std::string(259 - 4 - scratch.Path().size() - 1, 'e');
+    ASSERT_EQ(engine.size(), 255u);
+    {
+        RegistryEdits registry;
+        registry.RegisterEngine(engine + "\\Bin\\qvbase.dll");
+        DirectoryGetter getter;
+        Path folder;
+        getter.GetActiveQEDirectory(folder);
+        EXPECT_STRCASEEQ(folder.GetText(), engine.c_str());
+    }
+    // An engine folder that no Path holds gives no engine.
+    const std::string longer = engine + "\\" + std::string(10, 'f');
+    RegistryEdits registry;
+    registry.RegisterEngine(longer + "\\Bin\\qvbase.dll");
+    DirectoryGetter getter;
+    Path folder;
+    EXPECT_EQ(RaisedCode([&] { getter.GetActiveQEDirectory(folder); }), -17500);
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST(DirectoryGetter, AFolderLongerThanAPathIsNeverCutToAnotherName)
+{
+    // A version name that makes the folders longer than 260 bytes: cut, they
+    // would name (and create) another folder.
+    ProductFolderGuard documents(CSIDL_COMMON_DOCUMENTS);
+    ProductFolderGuard data(CSIDL_COMMON_APPDATA);
+    const std::string version(240, 'v');
+    DirectoryGetter getter;
+    Path folder("stale");
+    getter.GetCommonAppDataDirectory(folder, version.c_str());
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    getter.GetGlobalQuorvalisPublicDirectory(folder, version.c_str(), kDefaultRegistryVersion, 0);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    getter.GetGlobalConfigDirectory(folder, version.c_str(), kDefaultRegistryVersion, 0);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+
+    // A configuration folder of 250 bytes has no room for the file names.
+    ScratchFolder scratch("getter cfg");
+    const std::string config = scratch / std::string(250 - scratch.Path().size() - 1, 'c');
+    RegistryEdits registry;
+    registry.Set(std::string("Software\\Ostrovel\\Quorvalis\\") + kDefaultRegistryVersion,
+                 "CfgLocation", config);
+    DirectoryGetter local;
+    local.GetGlobalConfigDirectory(folder, kDefaultVersionName, kDefaultRegistryVersion, 0);
+    ASSERT_STRCASEEQ(folder.GetText(), config.c_str());
+    local.GetQuendralIniPath(folder);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
+    local.GetStartupCfgIniPath(folder);
+    EXPECT_TRUE(folder.IsEmpty()) << folder.GetText();
 }
 
 TEST(DirectoryGetter, ALoadedEngineModuleComesFirst)

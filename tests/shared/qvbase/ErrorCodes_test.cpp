@@ -154,11 +154,15 @@ TEST(ErrorCodes, Win32TextsComeFromTheSystemOrTheFormat)
     GetWin32ErrorText(text, 0x1234ABC);
     EXPECT_STREQ(text.GetText(), "Win32 error: 0x1234abc\n");
 
-    // The system's own text, taken with its line end.
+    // The system's own text as it comes, its insert "%1" and line end kept:
+    // asked for without leaving the inserts alone, the system would look for
+    // an argument list that is not there.
     char expected[1024];
     ASSERT_NE(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             ERROR_ACCESS_DENIED, 0x400, expected, sizeof expected, nullptr),
+                             ERROR_BAD_EXE_FORMAT, 0x400, expected, sizeof expected, nullptr),
               0u);
-    GetWin32ErrorText(text, ERROR_ACCESS_DENIED);
+    ASSERT_NE(std::strstr(expected, "%1"), nullptr) << expected;
+    GetWin32ErrorText(text, ERROR_BAD_EXE_FORMAT);
     EXPECT_STREQ(text.GetText(), expected);
+    EXPECT_EQ(text.GetLastChar(), '\n');
 }

@@ -411,25 +411,20 @@ TEST_F(Cp932PathChanges, FoldersWithTrailByte5CInTheirNames)
 
 TEST_F(Cp932PathChanges, AnItemPast260BytesIsNeverCutToAnotherName)
 {
-    // A name whose bytes 259 and 260 are one double-byte character: cut to
-    // 260 bytes it would lose that character and name its 259-byte sibling.
-    const int folderLength = int(At("f").size());
-    const std::string stem = std::string(size_t(259 - folderLength - 1), 's');
-    WriteFile("f\\" + stem);  // the sibling: 259 bytes
-    WriteFile("f\\" + stem +
-              "\x83\x5C"
-              "x");  // 262 bytes
-    ASSERT_EQ(At("f\\" + stem).size(), 259u);
-    Path folder(At("f").c_str());
-    const QEException e = Raised([&] { folder.RemoveDir(kRaiseOnFailure); });
-    EXPECT_EQ(std::string(e.GetDescription()), "Could not remove directory '" + At("f") + "'.");
-    EXPECT_TRUE(Exists("f\\" + stem +
-                       "\x83\x5C"
-                       "x"));
-    EXPECT_FALSE(Exists("f\\" + stem));
-    WriteFile("f\\" + stem);
-    EXPECT_TRUE(folder.RemoveDir(0));
-    EXPECT_TRUE(Exists("f\\" + stem +
-                       "\x83\x5C"
-                       "x"));
+    // The tree's own path is 261 bytes, its last character double-byte: any
+    // item in it cut to 260 bytes would lose that character and name the
+    // 259-byte file beside the tree, which must survive.
+    const std::string beside = DoubleByteRelative(259);
+    const std::string tree = beside + "\x83\x5C";
+    WriteFile(beside, "keep");
+    WriteFile(tree + "\\item.txt");
+    WriteFile(tree + "\\sub\\deeper.txt");
+    ASSERT_EQ(At(tree).size(), 261u);
+    for (int flags : {kRaiseOnFailure, 0}) {
+        SCOPED_TRACE(flags);
+        EXPECT_TRUE(DynamicPath(At(tree).c_str()).RemoveDir(flags));
+        EXPECT_FALSE(Exists(tree));
+        EXPECT_EQ(ReadFile(beside), "keep");
+        WriteFile(tree + "\\item.txt");
+    }
 }

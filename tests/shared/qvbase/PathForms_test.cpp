@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -125,23 +126,34 @@ TEST(PathForms, AbbreviationForAWidthKeepsTheFileName)
 TEST(PathForms, AbbreviationForAWidthNeverWritesPastTheOutput)
 {
     const Path path(("C:\\" + std::string(200, 'd') + "\\file.txt").c_str());
-    // A StaticString near its capacity and a BufferString over a small
-    // buffer: the shortened text is cut to them, nothing beyond is touched.
+    // Narrower than the first ten characters, which an in-place shortening
+    // of a cut text would start from.
+    const int narrow = WidthOf("C:\\dd");
+    DynamicString grown;
+    path.GetAbbreviatedNameForWidth(narrow, grown, GuiFont(), false);
+    const std::string shortened = grown.GetText();
+    ASSERT_NE(shortened.find("..."), std::string::npos) << shortened;
+    ASSERT_GT(shortened.size(), 10u) << shortened;
+
+    // A BufferString over "0123456789" may write 11 bytes; the guard follows
+    // at once. Shortening in place may write four characters more.
     struct Guarded {
-        char text[16];
+        char text[11];
         char guard[16];
     } buffer;
+    static_assert(offsetof(Guarded, guard) == 11, "the guard follows the writable bytes");
     std::memset(&buffer, '#', sizeof buffer);
     std::memcpy(buffer.text, "0123456789", 11);
     BufferString view(buffer.text);
-    path.GetAbbreviatedNameForWidth(WidthOf(path.GetText()) + 10, view, GuiFont(), true);
+    path.GetAbbreviatedNameForWidth(narrow, view, GuiFont(), false);
     EXPECT_EQ(std::string(buffer.guard, sizeof buffer.guard), std::string(16, '#'));
-    EXPECT_EQ(std::string(buffer.text), std::string(path.GetText()).substr(0, 10));
+    EXPECT_EQ(std::string(buffer.text), shortened.substr(0, 10));
 
-    StaticString<64> full(std::string(64, 'x').c_str());
-    path.GetAbbreviatedNameForWidth(WidthOf("C:\\...\\file.txt") + 2, full, GuiFont(), true);
-    EXPECT_LE(full.GetLength(), 64);
-    EXPECT_EQ(std::string(full.GetText()).substr(full.GetLength() - 8), "file.txt");
+    // A string that cannot grow gets the shortening of the whole path, not of
+    // the part of it that fits.
+    StaticString<64> fixed(std::string(64, 'x').c_str());
+    path.GetAbbreviatedNameForWidth(narrow, fixed, GuiFont(), false);
+    EXPECT_EQ(std::string(fixed.GetText()), shortened);
 }
 
 TEST(PathForms, WordEllipsisJoinsItsHalfWithTheEndOfThePathForm)

@@ -82,6 +82,31 @@ TEST_F(PathLinks, RemoveDirNeverTouchesWhatALinkPointsTo)
     EXPECT_EQ(Read(Links("outside\\keep.txt")), "keep");
 }
 
+// Under Wine "...\link\" reads as a plain folder and only "...\link" as the
+// link: the trailing separator must not lead the removal into the target.
+TEST_F(PathLinks, RemoveDirOnALinkGivenWithATrailingSeparator)
+{
+    const struct {
+        const char* relative;
+        int flags;
+    } rows[] = {
+        {"top-link\\", 0},
+        {"top-link\\", kRaiseOnFailure},
+        {"top-link\\.", kRaiseOnFailure},
+        {"removal\\sub\\folder-link\\.\\", kRaiseOnFailure},
+        {"slashed\\sub\\folder-link\\", kRaiseOnFailure},
+        {"slashed\\", kRaiseOnFailure},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.relative);
+        const std::string path = Links(row.relative);
+        Raised([&] { Path(path.c_str()).RemoveDir(row.flags); });
+        EXPECT_EQ(Read(Links("outside\\keep.txt")), "keep");
+        EXPECT_EQ(Read(Links("outside\\deep\\deep.txt")), "keep");
+    }
+    EXPECT_FALSE(Exists(Links("slashed\\file.txt")));
+}
+
 TEST_F(PathLinks, FindFileNeverFollowsALink)
 {
     const Path search(Links("search").c_str());

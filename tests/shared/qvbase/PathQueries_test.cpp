@@ -13,6 +13,7 @@
 namespace {
 
 using PathQueries = PathScratch;
+using Cp932PathQueries = PathScratch;
 
 void SetTimes(const std::string& path, ULONGLONG creation, ULONGLONG access, ULONGLONG write)
 {
@@ -44,6 +45,12 @@ void RecordAndDescribe(const Path& candidate, DynamicString& text)
 {
     g_asked.push_back(candidate.GetText());
     text.Assign("rejected");
+}
+
+void RecordAndAccept(const Path& candidate, DynamicString& text)
+{
+    g_asked.push_back(candidate.GetText());
+    text.Assign("accepted");
 }
 
 // The order FindFile must ask about the candidates below folder: the folder's
@@ -121,6 +128,29 @@ TEST_F(PathQueries, LongPathsExistOnlyThroughTheLongForms)
     EXPECT_TRUE(path.DirectoryExistsLong(false));
     EXPECT_FALSE(path.FileExists());
     EXPECT_FALSE(path.ExistsLong(kPathIsDirectory));
+}
+
+TEST_F(PathQueries, AWildcardNeverExistsNorDeletesWhatItMatches)
+{
+    // A library member may hold any character, so these texts are valid;
+    // the system's directory search would still match them as patterns.
+    WriteFile("lib.gxk\\entry.txt");
+    for (const char* member : {"e?try.txt", "*", "entry.*", "*.txt"}) {
+        const std::string text = At(std::string("lib.gxk\\") + member);
+        SCOPED_TRACE(text);
+        Path path(text.c_str());
+        DynamicPath dynamic(text.c_str());
+        EXPECT_FALSE(path.FileExists());
+        EXPECT_FALSE(path.FileExistsLong());
+        EXPECT_FALSE(path.Exists(kPathIsEither));
+        EXPECT_FALSE(dynamic.ExistsLong(kPathIsEither));
+        EXPECT_FALSE(dynamic.DirectoryExists(true));
+        EXPECT_TRUE(path.DeleteFileIfExists(kRaiseOnFailure));
+        EXPECT_TRUE(dynamic.DeleteFileIfExistsLong(kRaiseOnFailure));
+        EXPECT_TRUE(path.RemoveDir(0));
+        EXPECT_TRUE(Exists("lib.gxk\\entry.txt"));
+    }
+    EXPECT_TRUE(Path(At("lib.gxk\\entry.txt").c_str()).FileExists());
 }
 
 TEST_F(PathQueries, DirectoryExistsOfTheFolderThatWouldHoldAFile)
@@ -409,4 +439,44 @@ TEST(PathModule, SetToModuleFileName)
     EXPECT_STREQ(path.GetText(), expected);
     path.SetToModuleFileName(reinterpret_cast<HMODULE>(0x10));
     EXPECT_STREQ(path.GetText(), "");
+}
+
+TEST_F(Cp932PathQueries, FindFileStopsAtAFolderWhosePathFillsAPath)
+{
+    // A folder of exactly 260 bytes: nothing appended to it fits a Path, and
+    // a cut append would name the folder itself.
+    const std::string name = DoubleByteRelative(260);
+    WriteFile(name + "\\inside.txt");
+    ASSERT_EQ(At(name).size(), 260u);
+    const Path top(root_.c_str());
+    Path found("untouched");
+    EXPECT_FALSE(top.FindFile(Path("x"), kPathIsDirectory, true, &found, false, nullptr));
+    EXPECT_FALSE(top.FindFile(Path("inside.txt"), kPathIsFile, true, &found, false, nullptr));
+    EXPECT_STREQ(found.GetText(), "untouched");
+    DynamicPath whole;
+    EXPECT_TRUE(DynamicPath(root_.c_str())
+                    .FindFile(Path("inside.txt"), kPathIsFile, true, &whole, false, nullptr));
+    EXPECT_EQ(std::string(whole.GetText()), At(name + "\\inside.txt"));
+    // The filter is handed a Path: a candidate past 260 bytes is never shown
+    // to it cut.
+    const DynamicString accepted("accepted");
+    const FindFileFilter filter = {&accepted, RecordAndAccept};
+    g_asked.clear();
+    EXPECT_FALSE(DynamicPath(root_.c_str())
+                     .FindFile(Path("inside.txt"), kPathIsFile, true, &whole, false, &filter));
+    EXPECT_TRUE(g_asked.empty());
+}
+
+TEST_F(Cp932PathQueries, DirectoryExistsNeverCutsALongFolderPart)
+{
+    // The folder part is 262 bytes; cut to 260 it would name the existing
+    // folder beside it.
+    const std::string shorter = DoubleByteRelative(260);
+    MakeFolder(shorter);
+    const DynamicPath path(At(shorter + "\x82\xA0\\file.txt").c_str());
+    EXPECT_FALSE(path.DirectoryExists(false));
+    EXPECT_FALSE(path.DirectoryExistsLong(false));
+    MakeFolder(shorter + "\x82\xA0");
+    EXPECT_TRUE(path.DirectoryExists(false));
+    EXPECT_TRUE(path.DirectoryExistsLong(false));
 }

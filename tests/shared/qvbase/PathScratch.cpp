@@ -139,6 +139,20 @@ std::string PathScratch::ReadFile(const std::string& relative) const
     return content;
 }
 
+std::string PathScratch::DoubleByteRelative(size_t fullBytes) const
+{
+    std::string name;
+    for (int i = 0; i < 50; ++i)
+        name += "\x82\xA0";
+    name += "\\";
+    const size_t room = fullBytes - root_.size() - 1;
+    if ((room - name.size()) % 2)
+        name += 'n';
+    while (name.size() < room)
+        name += "\x82\xA0";
+    return name;
+}
+
 QEException Raised(const std::function<void()>& operation)
 {
     try {

@@ -29,6 +29,11 @@ protected:
         return Attributes(relative) != INVALID_FILE_ATTRIBUTES;
     }
     std::string ReadFile(const std::string& relative) const;
+    // A relative path of double-byte characters (code page 932) in two
+    // levels, whose path At() is exactly fullBytes bytes long: fewer UTF-16
+    // units than bytes, so the system reaches it past 260 bytes. (Two levels:
+    // the host's names hold 255 bytes of UTF-8 at most.)
+    std::string DoubleByteRelative(size_t fullBytes) const;
 
     std::string root_;
 };

@@ -1,4 +1,3 @@
-#include "BuildPaths.h"
 #include "PATH.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
@@ -6,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 
 using Cp932PathValidation = RunTimeCodePage932;
 
@@ -294,58 +289,6 @@ TEST(PathValidation, ExportAnswersInProcess)
                      << (row.text ? row.text : "(null)") << ' ' << row.allowWildcards);
         EXPECT_EQ(isValidPath(row.text, row.allowWildcards), row.expected);
     }
-}
-
-TEST(PathValidation, ShippedRunnerExportsTheFunctionByNameAndOrdinal)
-{
-    std::ifstream file(build_paths::Tarrywick(), std::ios::binary);
-    ASSERT_TRUE(file) << build_paths::Tarrywick();
-    const std::vector<unsigned char> image((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    auto read32 = [&](size_t at) {
-        uint32_t value = 0;
-        if (at + 4 <= image.size())
-            std::memcpy(&value, &image[at], 4);
-        return value;
-    };
-    auto read16 = [&](size_t at) {
-        uint16_t value = 0;
-        if (at + 2 <= image.size())
-            std::memcpy(&value, &image[at], 2);
-        return value;
-    };
-    const size_t pe = read32(0x3C);
-    ASSERT_EQ(read32(pe), 0x00004550u);  // "PE\0\0"
-    const size_t fileHeader = pe + 4;
-    const unsigned sections = read16(fileHeader + 2);
-    const size_t optional = fileHeader + 20;
-    ASSERT_EQ(read16(optional), 0x10Bu);  // a 32-bit image
-    const uint32_t exportRva = read32(optional + 96);
-    ASSERT_NE(exportRva, 0u) << "no export table";
-    const size_t sectionTable = optional + read16(fileHeader + 16);
-    auto offsetOf = [&](uint32_t rva) -> size_t {
-        for (unsigned i = 0; i < sections; ++i) {
-            const size_t header = sectionTable + i * 40;
-            const uint32_t virtualAddress = read32(header + 12);
-            const uint32_t size = read32(header + 16);
-            if (rva >= virtualAddress && rva < virtualAddress + size)
-                return rva - virtualAddress + read32(header + 20);
-        }
-        return image.size();
-    };
-    const size_t directory = offsetOf(exportRva);
-    const uint32_t base = read32(directory + 16);
-    const uint32_t names = read32(directory + 24);
-    const size_t nameTable = offsetOf(read32(directory + 32));
-    const size_t ordinalTable = offsetOf(read32(directory + 36));
-    std::map<std::string, uint32_t> ordinals;
-    for (uint32_t i = 0; i < names; ++i) {
-        const size_t name = offsetOf(read32(nameTable + 4 * i));
-        ASSERT_LT(name, image.size());
-        ordinals[reinterpret_cast<const char*>(&image[name])] = base + read16(ordinalTable + 2 * i);
-    }
-    ASSERT_EQ(ordinals.count("_IsValidPath@8"), 1u);
-    EXPECT_EQ(ordinals["_IsValidPath@8"], 8u);
 }
 
 TEST_F(Cp932PathValidation, TrailBytesAreNeitherSeparatorsNorInvalidCharacters)

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,6 +222,45 @@ TEST_F(RegistryKey, MissingKeysAreNoFailureUnlessAskedFor)
     EXPECT_EQ(raised.description,
               "Item '" + missing + "' could not be found in the system registry.");
     EXPECT_EQ(raised.function, "QVRegistry::OpenKeyIfExists");
+}
+
+// Another program may delete the key between the open and the read (an
+// uninstaller, or a test tidying up): the value is then missing, not a failure.
+TEST_F(RegistryKey, AKeyDeletedWhileItIsReadCountsAsMissing)
+{
+    std::string churn = subkey_ + "\\churn";
+    std::atomic<bool> stop{false};
+    std::thread remover([&] {
+        for (int i = 0; !stop.load() && i < 200000; ++i) {
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, churn.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr) == ERROR_SUCCESS) {
+                DWORD one = 1;
+                RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                               sizeof one);
+                RegSetValueExA(key, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+                RegCloseKey(key);
+            }
+            RegDeleteKeyA(HKEY_CURRENT_USER, churn.c_str());
+        }
+    });
+    int raised = 0;
+    DWORD start = GetTickCount();
+    for (int i = 0; i < 20000 && GetTickCount() - start < 20000; ++i) {
+        try {
+            uint32_t number = 0;
+            StaticString<64> text;
+            QVRegistry::GetNumericValueIfExists(HKEY_CURRENT_USER, churn.c_str(), "n", number, 0);
+            QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, churn.c_str(), "s", text, 0);
+        } catch (const QEException& e) {
+            if (raised++ == 0)
+                ADD_FAILURE() << "raised " << e.GetErrorCode() << " (system error "
+                              << e.GetAPIErrorCode() << ") at read " << i;
+        }
+    }
+    stop = true;
+    remover.join();
+    EXPECT_EQ(raised, 0);
 }
 
 TEST_F(RegistryKey, AKeyThatCannotBeOpenedRaisesWithTheSystemText)

@@ -1,9 +1,11 @@
+#include "HugeText.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
 #include "qestring.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using Mbcs932Text = RunTimeCodePage932;
@@ -140,6 +142,64 @@ TEST(StringReplaceAll, AResultBeyondTheSizeLimitRaisesOutOfMemoryAndKeepsTheText
     EXPECT_EQ(text.GetText()[0], 'a');
 }
 
+// The exception operation raised; code 0 when it raised none.
+int RaisedCode(void (*operation)(String&), String& text)
+{
+    try {
+        operation(text);
+    } catch (const QEException& e) {
+        return e.GetErrorCode();
+    }
+    return 0;
+}
+
+TEST(StringText, ResultsBeyondTheSizeLimitRaiseOutOfMemoryAndKeepTheText)
+{
+    struct Row {
+        const char* name;
+        char fill;
+        size_t length;
+        void (*operation)(String&);
+    };
+    // 2^30 + 16 line ends need 2^31 + 33 bytes; 858,993,460 ampersands need
+    // 2^32 + 5, which in 32 bits is a 5-byte block.
+    const Row rows[] = {
+        {"ToCrLfLineEnds", '\n', (size_t(1) << 30) + 16, [](String& s) { s.ToCrLfLineEnds(); }},
+        {"EscapeXml", '&', 858993460, [](String& s) { s.EscapeXml(false); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HugeText huge(row.fill, row.length);
+        if (!huge.Get()) {
+            ADD_FAILURE() << "no address space for the text";
+            continue;
+        }
+        // A kind that cannot grow: nothing stops a wrapped size but the check.
+        BufferString view(huge.Get());
+        EXPECT_EQ(RaisedCode(row.operation, view), -17000);
+        EXPECT_EQ(size_t(view.GetLength()), row.length);
+        EXPECT_EQ(huge.Get()[0], row.fill);
+    }
+}
+
+TEST(StringText, ReplaceBytesHoldsARangeOutsideTheTextToIt)
+{
+    const struct {
+        int offset;
+        int count;
+        const char* result;
+    } rows[] = {
+        {2, -1000, "hexllo"}, {99, 3, "hellox"}, {-4, 2, "xllo"}, {3, 99, "helx"}, {5, 0, "hellox"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset << ", " << row.count);
+        DynamicString text("hello");
+        text.ReplaceBytes(row.offset, row.count, "x");
+        EXPECT_STREQ(text.GetText(), row.result);
+        EXPECT_EQ(text.GetLength(), int(std::strlen(row.result)));
+    }
+}
+
 TEST(StringText, ReplacementsOfRangesAndFirstOccurrences)
 {
     DynamicString text("one two two");
@@ -221,9 +281,29 @@ TEST_F(Mbcs932Text, SearchesStepOverTrailBytes)
     text.Mid(1, 2, piece);
     EXPECT_STREQ(piece.GetText(), "\x83\x7C*");
 
-    DynamicString upper("AB\x83\x41");
-    upper.MakeLower();
-    EXPECT_STREQ(upper.GetText(), "ab\x83\x41");
+}
+
+TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
+{
+    const struct {
+        const char* text;
+        const char* lower;
+    } rows[] = {
+        {"AB\x83\x41", "ab\x83\x41"},     // a katakana whose trail byte is 'A' stays
+        {"\x82\x60Z", "\x82\x81z"},       // full-width A becomes full-width a
+        {"\x82\x81\x82\x79", "\x82\x81\x82\x9A"},
+        {"\x83\x5C" "A", "\x83\x5C" "a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        DynamicString text(row.text);
+        text.MakeLower();
+        EXPECT_STREQ(text.GetText(), row.lower);
+    }
+    // The ignore-case search lower-cases both sides the same way.
+    String::MatchList matches;
+    DynamicString("x\x82\x81").FindAll("\x82\x60", matches, 0, true, false, -1);
+    EXPECT_EQ(matches, String::MatchList{1});
 }
 
 TEST(StringText, QuotesAndLineEnds)

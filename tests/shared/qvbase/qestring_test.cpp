@@ -1,9 +1,12 @@
+#include "HugeText.h"
 #include "QEException.h"
 #include "RunTimeCodePage.h"
 #include "qestring.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 using Mbcs932Storage = RunTimeCodePage932;
@@ -140,6 +143,131 @@ TEST(DynamicString, SetBufferSizeFollowsTheGrowthRules)
     EXPECT_EQ(text.SetBufferSize(10, true, false), 108);
     EXPECT_EQ(text.SetBufferSize(50, true, true), 52);
     EXPECT_EQ(text.Reserve(10), 52);
+}
+
+namespace {
+
+struct ResizeRow {
+    const char* name;
+    bool adopted;  // over a caller's buffer, else an owned copy
+    bool shared;   // another string holds the record
+    int32_t size;
+    bool preserve;
+    bool exact;
+    const char* text;  // what the string holds afterwards
+};
+
+// Runs each row on "hello" (or start): the string keeps a terminated text
+// within its block and a length that matches it; another holder keeps its own.
+void CheckResizes(const char* start, const ResizeRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const ResizeRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        char buffer[16];
+        std::strcpy(buffer, start);
+        DynamicString text(buffer, !row.adopted);
+        DynamicString other;
+        if (row.shared)
+            other = text;
+        const int32_t usable = text.SetBufferSize(row.size, row.preserve, row.exact);
+        EXPECT_EQ(usable, text.GetCapacity());
+        EXPECT_LT(int32_t(std::strlen(text.GetText())), usable);
+        EXPECT_STREQ(text.GetText(), row.text);
+        EXPECT_EQ(text.GetLength(), int32_t(std::strlen(row.text)));
+        if (row.shared) {
+            EXPECT_STREQ(other.GetText(), start);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(DynamicString, AResizeLeavesATerminatedTextWhetherOrNotTheRecordIsShared)
+{
+    const ResizeRow rows[] = {
+        {"reserve below the text, adopted, shared", true, true, 3, true, false, "hello"},
+        {"reserve below the text, owned, shared", false, true, 3, true, false, "hello"},
+        {"reserve below the text, adopted, alone", true, false, 3, true, false, "hello"},
+        {"exact shrink, owned, shared", false, true, 3, true, true, "hel"},
+        {"exact shrink, owned, alone", false, false, 3, true, true, "hel"},
+        {"exact shrink, adopted, shared", true, true, 3, true, true, "hel"},
+        {"exact shrink, adopted, alone", true, false, 3, true, true, "hel"},
+        {"fresh block without the contents, adopted, alone", true, false, 100, false, false, ""},
+        {"fresh block without the contents, adopted, shared", true, true, 100, false, false, ""},
+    };
+    CheckResizes("hello", rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST_F(Mbcs932Storage, AShrinkNeverSplitsADoubleByteCharacter)
+{
+    // 4 bytes hold "ab" and a lead byte: the character goes whole.
+    const ResizeRow rows[] = {
+        {"owned, shared", false, true, 4, true, true, "ab"},
+        {"owned, alone", false, false, 4, true, true, "ab"},
+        {"adopted, alone", true, false, 4, true, true, "ab"},
+    };
+    CheckResizes("ab\x83\x5C" "cd", rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(DynamicString, ANegativeRequestRaisesOutOfMemoryAndKeepsTheText)
+{
+    DynamicString alone("alone");
+    DynamicString first("shared");
+    DynamicString shared(first);
+    DynamicString empty;
+    const struct {
+        int32_t size;
+        bool preserve;
+        bool exact;
+    } requests[] = {{-5, true, false}, {-5, false, true}, {INT32_MIN, true, true}};
+    for (DynamicString* text : {&alone, &shared, &empty}) {
+        const std::string before = text->GetText();
+        const CopyOnWriteMemory* record = text->GetCopyOnWriteMemory();
+        for (const auto& request : requests) {
+            SCOPED_TRACE(testing::Message() << '"' << before << "\" " << request.size << " "
+                                            << request.preserve << request.exact);
+            int code = 0;
+            try {
+                text->SetBufferSize(request.size, request.preserve, request.exact);
+            } catch (const QEException& e) {
+                code = e.GetErrorCode();
+            }
+            EXPECT_EQ(code, -17000);
+            EXPECT_EQ(text->GetCopyOnWriteMemory(), record);
+            EXPECT_EQ(std::string(text->GetText()), before);
+        }
+        int code = 0;
+        try {
+            text->Reserve(-1);
+        } catch (const QEException& e) {
+            code = e.GetErrorCode();
+        }
+        EXPECT_EQ(code, -17000);
+    }
+}
+
+TEST(String, AppendingAHugeTextToItselfNeverWrapsTheSize)
+{
+    // 2^30 + 16 bytes twice, with the NUL, are more than int32 holds.
+    const size_t length = (size_t(1) << 30) + 16;
+    HugeText huge('a', length);
+    ASSERT_NE(huge.Get(), nullptr) << "no address space for the text";
+    BufferString view(huge.Get());
+    view.Append(view);  // cannot grow: keeps its text
+    EXPECT_EQ(size_t(view.GetLength()), length);
+    EXPECT_EQ(huge.Get()[length], '\0');
+
+    DynamicString adopted(huge.Get(), false);
+    int code = 0;
+    try {
+        adopted.Append(adopted);
+    } catch (const QEException& e) {
+        code = e.GetErrorCode();
+    }
+    EXPECT_EQ(code, -17000);
+    EXPECT_EQ(adopted.GetText(), huge.Get());
+    EXPECT_EQ(size_t(adopted.GetLength()), length);
 }
 
 TEST(DynamicString, AnAdoptedBufferIsWrittenInPlaceUntilItMustGrow)

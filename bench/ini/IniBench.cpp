@@ -1,0 +1,216 @@
+// INI reading, measured side by side in one run:
+//   a generated INI file of 2 000 sections x 10 items parsed once and every
+//   value looked up with IniTextGetRawString, against GetPrivateProfileStringA
+//   looking up every value in the same order (target: 10 times faster or more);
+//   decompression of the binary form's body by OvCompressor::UncompressRaw
+//   against a plain uncompress of the same bytes, parsing left out (target:
+//   within 1.1).
+// Usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions]]
+#include "BenchClock.h"
+#include "Compressor.h"
+#include "IniText.h"
+#include "QEException.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSections = 2000;
+constexpr int kItems = 10;
+
+std::string SectionName(int s)
+{
+    return "Section" + std::to_string(s);
+}
+
+std::string ItemName(int i)
+{
+    return "Item" + std::to_string(i);
+}
+
+std::string ValueOf(int s, int i)
+{
+    return "value " + std::to_string(s) + "." + std::to_string(i) + " of the generated file";
+}
+
+std::string GeneratedIni()
+{
+    std::string text;
+    for (int s = 0; s < kSections; ++s) {
+        text += "[" + SectionName(s) + "]\r\n";
+        for (int i = 0; i < kItems; ++i)
+            text += ItemName(i) + " = " + ValueOf(s, i) + "\r\n";
+    }
+    return text;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+struct Key {
+    std::string section;
+    std::string item;
+    std::string value;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Parses the file once and looks every key up; false when a value differs.
+bool ParseAndLookUp(const std::string& path, const std::vector<Key>& keys, long long& sink)
+{
+    IniTextContext* context = IniTextCreate();
+    bool same = IniTextReadFile(context, path.c_str()) == 0;
+    for (const Key& key : keys) {
+        const char* value = nullptr;
+        if (!IniTextGetRawString(context, key.section.c_str(), key.item.c_str(), &value) ||
+            key.value != value)
+            same = false;
+        else
+            sink += value[6];
+    }
+    IniTextDispose(context);
+    return same;
+}
+
+bool ProfileLookUp(const std::string& path, const std::vector<Key>& keys, long long& sink)
+{
+    bool same = true;
+    char value[256];
+    for (const Key& key : keys) {
+        GetPrivateProfileStringA(key.section.c_str(), key.item.c_str(), "", value, sizeof value,
+                                 path.c_str());
+        if (key.value != value)
+            same = false;
+        sink += value[6];
+    }
+    return same;
+}
+
+// The binaries folder of this process: any library stands in for the engine
+// module "qvbase.dll", only its name and folder count.
+bool PlaceCompressionLibrary(const std::string& scratch, const std::string& library)
+{
+    const std::string bin = scratch + "\\Engine\\Bin";
+    CreateDirectoryA((scratch + "\\Engine").c_str(), nullptr);
+    CreateDirectoryA(bin.c_str(), nullptr);
+    return CopyFileA(library.c_str(), (bin + "\\ovzlibwapi.dll").c_str(), FALSE) &&
+           CopyFileA(library.c_str(), (bin + "\\qvbase.dll").c_str(), FALSE) &&
+           LoadLibraryA((bin + "\\qvbase.dll").c_str()) != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::printf("usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions]]\n");
+        return 2;
+    }
+    const std::string scratch = argv[1];
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const int decompressions = argc > 4 ? std::atoi(argv[4]) : 200;
+    if (!PlaceCompressionLibrary(scratch, argv[2])) {
+        std::printf("cannot place the compression library in %s\n", scratch.c_str());
+        return 1;
+    }
+
+    const std::string text = GeneratedIni();
+    const std::string path = scratch + "\\generated.ini";
+    if (!WriteFileBytes(path, text)) {
+        std::printf("cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<Key> inFileOrder;
+    for (int s = 0; s < kSections; ++s) {
+        for (int i = 0; i < kItems; ++i)
+            inFileOrder.push_back({SectionName(s), ItemName(i), ValueOf(s, i)});
+    }
+    std::vector<Key> shuffled = inFileOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(2000));
+
+    long long sink = 0;
+    std::printf("INI look-up: %d sections x %d items (%zu bytes), median of %d rounds\n", kSections,
+                kItems, text.size(), rounds);
+    struct Order {
+        const char* name;
+        const std::vector<Key>* keys;
+    };
+    for (const Order& order : {Order{"in file order", &inFileOrder}, Order{"shuffled (fixed seed)", &shuffled}}) {
+        std::vector<double> ours;
+        std::vector<double> profile;
+        for (int round = 0; round < rounds; ++round) {
+            double start = Seconds();
+            const bool oursSame = ParseAndLookUp(path, *order.keys, sink);
+            ours.push_back(Seconds() - start);
+            start = Seconds();
+            const bool profileSame = ProfileLookUp(path, *order.keys, sink);
+            profile.push_back(Seconds() - start);
+            if (!oursSame || !profileSame) {
+                std::printf("the values read differ (parser %d, profile %d)\n", oursSame, profileSame);
+                return 1;
+            }
+        }
+        const double a = Median(ours);
+        const double b = Median(profile);
+        std::printf("  %s:\n", order.name);
+        std::printf("    parse once + IniTextGetRawString   %9.3f ms\n", a * 1e3);
+        std::printf("    GetPrivateProfileStringA           %9.3f ms\n", b * 1e3);
+        std::printf("    ratio profile/parser  %.1f%s\n", b / a,
+                    order.keys == &inFileOrder ? " (target 10 or more)" : "");
+    }
+
+    // The binary form's body: a bare zlib stream of the text.
+    uLongf streamSize = compressBound(uLong(text.size()));
+    std::vector<uint8_t> stream(streamSize);
+    compress(stream.data(), &streamSize, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+    std::vector<uint8_t> out(text.size());
+    std::vector<double> ours;
+    std::vector<double> plain;
+    try {
+        for (int i = 0; i < decompressions; ++i) {
+            uint32_t length = uint32_t(out.size());
+            double start = Seconds();
+            GetOvCompressor().UncompressRaw(out.data(), &length, stream.data(), uint32_t(streamSize));
+            ours.push_back(Seconds() - start);
+            sink += out[size_t(i) % out.size()] + length;
+            uLongf plainLength = uLongf(out.size());
+            start = Seconds();
+            const int rc = uncompress(out.data(), &plainLength, stream.data(), streamSize);
+            plain.push_back(Seconds() - start);
+            if (rc != Z_OK || plainLength != length) {
+                std::printf("the two decompressions differ\n");
+                return 1;
+            }
+            sink += out[size_t(i * 7) % out.size()];
+        }
+    } catch (const QEException& e) {
+        std::printf("decompression failed: %d %s\n", e.GetErrorCode(), e.GetDescription());
+        return 1;
+    }
+    const double a = Median(ours);
+    const double b = Median(plain);
+    std::printf("decompression of the binary form's body (%lu bytes to %zu), median of %d\n",
+                static_cast<unsigned long>(streamSize), text.size(), decompressions);
+    std::printf("  OvCompressor::UncompressRaw  %9.3f ms\n", a * 1e3);
+    std::printf("  plain uncompress             %9.3f ms\n", b * 1e3);
+    std::printf("  ratio UncompressRaw/uncompress  %.3f (target 1.1 or less)\n", a / b);
+    std::printf("(checksum %lld)\n", sink);
+    return 0;
+}
