@@ -182,6 +182,49 @@ public:
     // new block to free with FreeConvertedText; null when nothing converts.
     char* ConvertToUtf8(char* buffer) const;
 
+    // --- Numbers (NumberParsing.cpp, NumberFormatting.cpp) ---
+
+    // Reading in the "C" locale. charsUsed counts the characters from
+    // character 0 to the end of what was read (white space, a prefix "0b",
+    // "0c", "0x" and ToInt's skipped characters included), also on failure;
+    // out is 0 on failure. Integer overflow is clamped, not a failure.
+    //   "1,5" => 1.5, 3   "0x1F" => 31, 4   "-0" => +0   "1e400" fails (errno ERANGE)
+    //   ToInt64 "  0b101" => 5, 7   ToUInt "-1" => 4294967295   ToInt(.25, from 1) => 25, 3
+    // ToDouble raises only what the decimal-point localizer's creation raises.
+    bool ToDouble(double& out, int& charsUsed) const;
+    bool ToDouble(double& out) const;
+    bool ToInt(int& out, int startChar, int& charsUsed) const;
+    bool ToInt(int& out, int startChar = 0) const;
+    bool ToInt64(int64_t& out, int& charsUsed) const;
+    bool ToInt64(int64_t& out) const;
+    bool ToUInt64(uint64_t& out, int& charsUsed) const;
+    bool ToUInt64(uint64_t& out) const;
+    bool ToUInt(unsigned int& out, int& charsUsed) const;
+    bool ToUInt(unsigned int& out) const;
+
+    // Appends value (VT_R8, VT_I8 or VT_UI8) written under format, one
+    // numeric conversion with optional literal text, with the decimal point
+    // of decimalPointKind (DecimalPointLocalizer) in place of the number's
+    // '.'. Beyond printf: 'b' binary, "0c" before octal, "%#x" of 0 => "0x0",
+    // '$' drops trailing zeros, special doubles are "NAN", "IND", "INF", "-INF".
+    //   (0.1, 4, "%.16g") => "0,1"   (5, "%#12.8b") => "  0b00000101"
+    // Raises -17308 for another type, -17300 for a kind outside 1 to 4; the
+    // string is then unchanged.
+    void QuorvalisConvertFromFormattedNumber(const VARIANT& value, int decimalPointKind,
+                                             const char* format);
+    void Append(double value, int decimalPointKind, const char* format);
+    // A double with "%.13g"; 64-bit integers with "%d"/"%u" and kind 1.
+    // Raises -17308 ("String::Append") for another type.
+    void Append(const VARIANT& value, int decimalPointKind);
+    void Append(int64_t value);
+    void Append(uint64_t value);
+    void Append(int value);
+    void Append(unsigned int value);
+    // The '$' trimming of the number between characters start and last (-1:
+    // the end): trailing zeros after the last '.' go, and the '.' too when
+    // removePoint; inside a field of width characters they become blanks.
+    void StripTrailingZeros(int start, int last, int width, bool removePoint);
+
 protected:
     String() = default;
     constexpr explicit String(int32_t knownLength) : cachedLength_(knownLength) {}

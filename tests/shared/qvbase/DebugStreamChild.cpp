@@ -2,7 +2,9 @@
 // the debugger output is what they check.
 //   split   lines and texts of the debug stream around its 200-character area
 //   levels  an invalid-argument raise and a warning under the prefix's level
+//   decimal-point  the system's decimal point read now (its character code)
 #include "DebugStream.h"
+#include "DecimalPointLocalizer.h"
 #include "QEException.h"
 #include "REGISTRY.h"
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
         Split();
     else if (mode == "levels")
         Levels();
+    else if (mode == "decimal-point")
+        Say(std::to_string(DecimalPointLocalizer::GetCurrentSystemSetting()));
     else
         return 2;
     Say("done");

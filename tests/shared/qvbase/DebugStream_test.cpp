@@ -1,6 +1,7 @@
 #include "DebugOutputMonitor.h"
 
 #include "BuildPaths.h"
+#include "ConfigSandbox.h"
 #include "DebugStream.h"
 #include "ErrorCodes.h"
 #include "REGISTRY.h"
@@ -187,4 +188,21 @@ TEST_F(DiagnosticLevelValue, AMissingLevelIsNotLookedForAgain)
     // Reading it explicitly stores the value.
     EXPECT_TRUE(ReadDiagnosticLevel());
     EXPECT_EQ(GetDiagnosticLevel(), 1);
+}
+
+TEST_F(DiagnosticLevelValue, AMissingSystemDecimalPointIsAWarning)
+{
+    ProfileDecimalPoint none(nullptr);
+    for (bool levelOn : {false, true}) {
+        SCOPED_TRACE(levelOn);
+        Set(REG_DWORD, {BYTE(levelOn), 0, 0, 0});
+        std::vector<std::string> expected;
+        if (levelOn) {
+            expected = {"WARNING! 'couldn't get system decimal point' Line *",
+                        "Compilation Date: *"};
+        }
+        expected.insert(expected.end(), {"46", "done"});  // '.'
+        ExpectMessages(RunCollectingDebugOutput(Child("decimal-point"), kChildTimeoutMs),
+                       expected);
+    }
 }
