@@ -12,7 +12,7 @@
 namespace {
 
 const int kCommands = 500;
-const int kStartedEvery = 5;  // every fifth command starts a program, the others fail to start
+const int kStartedEvery = 10;  // every tenth command starts a program, the others fail to start
 const int kSlack = 8;
 
 // How often the recorder has run: one "cmdline=" line each.
