@@ -7,14 +7,19 @@
 // Exit status 0 when every run was clean.
 #include "ArgumentTextCases.h"
 #include "CustCmdsTextCases.h"
+#include "IniTextCases.h"
+#include "MemoryStreamCases.h"
 #include "PathTextCases.h"
 #include "SeededRun.h"
+#include "TestEngine.h"
 #include "WinSys.h"
+#include "XmlStreamCases.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mbctype.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -32,10 +37,21 @@ int main(int argc, char** argv)
                 static_cast<unsigned long>(firstSeed), GetACP());
     std::fflush(stdout);
 
+    // The compressed INI forms need the compression library, loaded from the
+    // binaries folder of an engine stand-in below the current folder (the
+    // library stays loaded until the process ends: the script removes it).
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    TestEngine engine(std::string(folder) + "\\engine-" + std::to_string(GetCurrentProcessId()));
+    engine.PlaceCompressionLibrary();
+
     std::vector<std::unique_ptr<SeededReader>> readers;
     readers.push_back(std::make_unique<ArgumentTextCases>(prefix + "ArgumentTexts"));
     readers.push_back(std::make_unique<CustCmdsTextCases>(prefix + "CustCmdsTexts"));
     readers.push_back(std::make_unique<PathTextCases>(prefix + "PathTexts"));
+    readers.push_back(std::make_unique<IniTextCases>(prefix + "IniTexts"));
+    readers.push_back(std::make_unique<XmlStreamCases>(prefix + "XmlStreams"));
+    readers.push_back(std::make_unique<MemoryStreamCases>(prefix + "MemoryStreamOperations"));
 
     bool clean = true;
     for (auto& reader : readers) {

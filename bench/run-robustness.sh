@@ -25,4 +25,5 @@ for record in seeded-run-*.txt; do
     echo "last case started: $(cat "$record")"
     rm -f "$record"
 done
+rm -rf engine-*
 exit $status
