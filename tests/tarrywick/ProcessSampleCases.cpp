@@ -5,11 +5,10 @@
 #include "ChildProcess.h"
 #include "CommandLineTokenizer.h"
 #include "RandomFormats.h"
+#include "RunningProcess.h"
 #include "ScratchFolder.h"
 #include "TrapText.h"
 #include "WindowProbe.h"
-
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <vector>
@@ -53,33 +52,6 @@ std::string Cut(std::string text, size_t limit)
     if (text.size() > limit)
         text.resize(limit);
     return text;
-}
-
-// The runner the launcher started: the one process running the lane's own
-// copy of the runner (no other lane starts it).
-HANDLE OpenRunningCopy(const std::string& runner)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return nullptr;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    HANDLE found = nullptr;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found;
-         more = Process32Next(snapshot, &entry)) {
-        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
-                                     FALSE, entry.th32ProcessID);
-        if (!process)
-            continue;
-        char image[MAX_PATH] = {};
-        DWORD length = MAX_PATH;
-        if (QueryFullProcessImageNameA(process, 0, image, &length) && lstrcmpiA(image, runner.c_str()) == 0)
-            found = process;
-        else
-            CloseHandle(process);
-    }
-    CloseHandle(snapshot);
-    return found;
 }
 
 struct WindowsOf {
@@ -298,7 +270,8 @@ std::string ProcessSample::Lane::RunCase(const Input& input) const
     if (!launcher.WaitForExit(kLauncherMs))
         return "hang: the launcher did not end within " + std::to_string(kLauncherMs) + " ms";
     DWORD code = launcher.ExitCode();
-    HANDLE child = OpenRunningCopy(runner);
+    // Only this lane starts its own copy of the runner.
+    HANDLE child = OpenProcessRunning(runner);
     if (code != 0 && code != static_cast<DWORD>(-1)) {
         if (child)
             CloseHandle(child);
