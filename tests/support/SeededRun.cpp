@@ -3,6 +3,7 @@
 #include "CaseRecordFile.h"
 #include "MemoryException.h"
 #include "QEException.h"
+#include "TrapText.h"
 #include "WinSys.h"
 
 #include <csignal>
@@ -39,24 +40,6 @@ void WriteOut(const char* text, int length)
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
 }
 
-std::string Escaped(const std::string& text, size_t limit)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (out.size() >= limit)
-        out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
-}
-
 int FormatFigures(char* out, size_t size, const char* name, const SeededRunFigures& figures)
 {
     return std::snprintf(out, size,
@@ -91,7 +74,7 @@ void ReportCrash(const char* what)
         return;
     // Last, as it needs the heap: the case's input.
     std::string input = "    input: "
-        + Escaped(state->reader->DescribeCase(state->firstSeed + static_cast<uint32_t>(state->running)), 400)
+        + Printable(state->reader->DescribeCase(state->firstSeed + static_cast<uint32_t>(state->running)), 400)
         + "\n";
     WriteOut(input.data(), static_cast<int>(input.size()));
 }
@@ -129,7 +112,7 @@ void PrintFault(RunState& state, const char* kind, uint32_t seed, const std::str
     std::printf("%s: %s at seed %lu: %s\n", state.reader->Name(), kind,
                 static_cast<unsigned long>(seed), detail.c_str());
     if (!input.empty())
-        std::printf("    input: %s\n", Escaped(input, 400).c_str());
+        std::printf("    input: %s\n", Printable(input, 400).c_str());
     std::fflush(stdout);
 }
 

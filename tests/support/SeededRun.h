@@ -24,11 +24,14 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class SeededReader {
 public:
+    // name: what the figures line calls the run ("Cp932PathTexts").
+    explicit SeededReader(std::string name) : m_name(std::move(name)) {}
     virtual ~SeededReader() = default;
-    virtual const char* Name() const = 0;
+    const char* Name() const { return m_name.c_str(); }
     // One case: 0, or the error code it ended with. A QEException that leaves
     // the case is taken by its code.
     virtual int RunCase(uint32_t seed) = 0;
@@ -37,6 +40,9 @@ public:
     // The case's input in a form a report can show (empty: none).
     virtual std::string DescribeCase(uint32_t /*seed*/) const { return std::string(); }
     virtual int CaseLimitMs() const { return 10000; }
+
+private:
+    std::string m_name;
 };
 
 // Thrown by a reader's case when a result breaks what the reader promises.

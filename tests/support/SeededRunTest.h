@@ -12,3 +12,11 @@ inline void ExpectCleanSeededRun(SeededReader& reader, int cases, uint32_t first
     EXPECT_EQ(figures.cases, cases) << FiguresLine(reader.Name(), figures);
     EXPECT_TRUE(figures.Clean()) << FiguresLine(reader.Name(), figures);
 }
+
+// The same over a reader of its own, made with name.
+template <typename Reader>
+void ExpectCleanSeededRunOf(const char* name, int cases, uint32_t firstSeed = 1)
+{
+    Reader reader(name);
+    ExpectCleanSeededRun(reader, cases, firstSeed);
+}

@@ -1,5 +1,7 @@
 #include "TrapText.h"
 
+#include <cstdio>
+
 namespace {
 
 const std::vector<std::string> kCommon = {
@@ -79,4 +81,22 @@ std::string TrapText::Text(const std::vector<std::string>& extra, int maxPieces,
         }
     }
     return text;
+}
+
+std::string Printable(const std::string& text, size_t limit)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (out.size() >= limit)
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }

@@ -44,3 +44,7 @@ public:
 private:
     std::mt19937 m_engine;
 };
+
+// text for a report: printable ASCII as it is, every other byte (and '\') as
+// "\xNN"; cut after limit characters, with the text's length.
+std::string Printable(const std::string& text, size_t limit);

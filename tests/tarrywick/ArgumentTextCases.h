@@ -12,15 +12,10 @@
 
 class ArgumentTextCases : public SeededReader {
 public:
-    // name: what the figures line calls this run.
-    explicit ArgumentTextCases(std::string name) : m_name(std::move(name)) {}
-    const char* Name() const override { return m_name.c_str(); }
+    using SeededReader::SeededReader;
     int RunCase(uint32_t seed) override;
     std::string DescribeCase(uint32_t seed) const override { return Text(seed); }
 
     // The argument text of a seed.
     static std::string Text(uint32_t seed);
-
-private:
-    std::string m_name;
 };

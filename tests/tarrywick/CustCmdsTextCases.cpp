@@ -6,6 +6,7 @@
 #include "OverrideFormat.h"
 #include "PathMacroTable.h"
 #include "RandomFormats.h"
+#include "ScratchFolder.h"
 #include "TrapText.h"
 #include "WinSys.h"
 
@@ -108,18 +109,13 @@ void CheckOverrideCheck(TrapText& random)
 
 }  // namespace
 
-CustCmdsTextCases::CustCmdsTextCases(std::string name) : m_name(std::move(name))
+CustCmdsTextCases::CustCmdsTextCases(std::string name) : SeededReader(std::move(name))
 {
-    char temp[MAX_PATH];
-    DWORD length = GetTempPathA(MAX_PATH, temp);
-    m_folder = std::string(temp, length) + "tw-seeded-settings-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(m_folder.c_str(), nullptr);
-    CreateDirectoryA((m_folder + "\\Setup").c_str(), nullptr);
-    m_file = m_folder + "\\Setup\\CustCmds.ini";
+    m_file = WriteCustCmds(m_folder.Path(), "");
     m_handle = CreateFileA(m_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    CustCmdsBaseFolder = m_folder.c_str();
-    m_table = std::make_unique<PathMacroTable>(m_folder.c_str(), "C:\\Tmp\\", "C:\\Target");
+    CustCmdsBaseFolder = m_folder.Path().c_str();
+    m_table = std::make_unique<PathMacroTable>(m_folder.Path().c_str(), "C:\\Tmp\\", "C:\\Target");
 }
 
 CustCmdsTextCases::~CustCmdsTextCases()
@@ -127,9 +123,6 @@ CustCmdsTextCases::~CustCmdsTextCases()
     CustCmdsBaseFolder.Empty();
     if (m_handle != INVALID_HANDLE_VALUE)
         CloseHandle(m_handle);
-    DeleteFileA(m_file.c_str());
-    RemoveDirectoryA((m_folder + "\\Setup").c_str());
-    RemoveDirectoryA(m_folder.c_str());
 }
 
 std::string CustCmdsTextCases::Text(uint32_t seed)

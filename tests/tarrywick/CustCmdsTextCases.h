@@ -8,6 +8,7 @@
 // arguments without reading others.
 #pragma once
 
+#include "ScratchFolder.h"
 #include "SeededRun.h"
 
 #include <memory>
@@ -19,7 +20,6 @@ class CustCmdsTextCases : public SeededReader {
 public:
     explicit CustCmdsTextCases(std::string name);
     ~CustCmdsTextCases() override;
-    const char* Name() const override { return m_name.c_str(); }
     int RunCase(uint32_t seed) override;
     std::string DescribeCase(uint32_t seed) const override { return Text(seed); }
 
@@ -27,8 +27,7 @@ public:
     static std::string Text(uint32_t seed);
 
 private:
-    std::string m_name;
-    std::string m_folder;
+    ScratchFolder m_folder{"seeded-settings"};
     std::string m_file;
     void* m_handle;  // the settings file, open for writing all along
     std::unique_ptr<PathMacroTable> m_table;

@@ -144,21 +144,6 @@ std::string WithoutLiveParent(const std::string& arguments)
     return "0 " + arguments;
 }
 
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return Cut(out, 600);
-}
-
 }  // namespace
 
 // One lane of the sample: its folders and programs.
@@ -330,8 +315,8 @@ DWORD WINAPI RunLane(void* param)
                 ++run.figures.unfinished;
             std::printf("ProcessSample: %s at seed %lu (%s)\n    arguments: %s\n    CustCmds.ini: %s\n",
                         fault.c_str(), static_cast<unsigned long>(seed),
-                        input.throughLauncher ? "duvir" : "Tarrywick", Escaped(input.arguments).c_str(),
-                        Escaped(input.settings).c_str());
+                        input.throughLauncher ? "duvir" : "Tarrywick", Printable(input.arguments, 600).c_str(),
+                        Printable(input.settings, 600).c_str());
             std::fflush(stdout);
         }
         LeaveCriticalSection(&run.lock);

@@ -13,26 +13,22 @@ const int kSettingsCases = 1500;
 
 TEST(SeededRuns, ArgumentTexts)
 {
-    ArgumentTextCases reader("ArgumentTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<ArgumentTextCases>("ArgumentTexts", kCases);
 }
 
 TEST(Cp932SeededRuns, ArgumentTexts)
 {
     ASSERT_EQ(GetACP(), 932u);
-    ArgumentTextCases reader("Cp932ArgumentTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<ArgumentTextCases>("Cp932ArgumentTexts", kCases);
 }
 
 TEST(SeededRuns, CustCmdsTexts)
 {
-    CustCmdsTextCases reader("CustCmdsTexts");
-    ExpectCleanSeededRun(reader, kSettingsCases, 1);
+    ExpectCleanSeededRunOf<CustCmdsTextCases>("CustCmdsTexts", kSettingsCases);
 }
 
 TEST(Cp932SeededRuns, CustCmdsTexts)
 {
     ASSERT_EQ(GetACP(), 932u);
-    CustCmdsTextCases reader("Cp932CustCmdsTexts");
-    ExpectCleanSeededRun(reader, kSettingsCases, 1);
+    ExpectCleanSeededRunOf<CustCmdsTextCases>("Cp932CustCmdsTexts", kSettingsCases);
 }

@@ -123,13 +123,9 @@ void LookUp(IniObj& ini, TrapText& random)
 
 }  // namespace
 
-IniTextCases::IniTextCases(std::string name) : m_name(std::move(name))
+IniTextCases::IniTextCases(std::string name) : SeededReader(std::move(name))
 {
-    char temp[MAX_PATH];
-    DWORD length = GetTempPathA(MAX_PATH, temp);
-    m_folder = std::string(temp, length) + "tw-seeded-ini-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(m_folder.c_str(), nullptr);
-    m_file = m_folder + "\\stored.ini";
+    m_file = m_folder / "stored.ini";
     // IniObj's contract: what reading a file or a text may raise.
     m_expected = {QE_INVALID_PATHNAME, QE_UNABLE_TO_OPEN_FILE, QE_IO_ERROR, QE_BAD_FILE_FORMAT,
                   QE_INVALID_OR_OUT_OF_RANGE, QE_OPERATION_FAILED, QE_DLL_NOT_LOADABLE,
@@ -141,11 +137,7 @@ IniTextCases::IniTextCases(std::string name) : m_name(std::move(name))
     m_expected.erase(QE_OUT_OF_MEMORY);
 }
 
-IniTextCases::~IniTextCases()
-{
-    DeleteFileA(m_file.c_str());
-    RemoveDirectoryA(m_folder.c_str());
-}
+IniTextCases::~IniTextCases() = default;
 
 std::string IniTextCases::Text(uint32_t seed)
 {

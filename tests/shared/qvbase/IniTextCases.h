@@ -13,6 +13,7 @@
 // placed by the caller).
 #pragma once
 
+#include "ScratchFolder.h"
 #include "SeededRun.h"
 
 #include <set>
@@ -22,7 +23,6 @@ class IniTextCases : public SeededReader {
 public:
     explicit IniTextCases(std::string name);
     ~IniTextCases() override;
-    const char* Name() const override { return m_name.c_str(); }
     int RunCase(uint32_t seed) override;
     bool IsExpectedCode(int code) const override { return m_expected.count(code) != 0; }
     std::string DescribeCase(uint32_t seed) const override { return Stored(seed); }
@@ -32,8 +32,7 @@ public:
     static std::string Stored(uint32_t seed);
 
 private:
-    std::string m_name;
-    std::string m_folder;
+    ScratchFolder m_folder{"seeded-ini"};
     std::string m_file;
     std::set<int> m_expected;
 };

@@ -17,10 +17,6 @@
 
 class MemoryStreamCases : public SeededReader {
 public:
-    explicit MemoryStreamCases(std::string name) : m_name(std::move(name)) {}
-    const char* Name() const override { return m_name.c_str(); }
+    using SeededReader::SeededReader;
     int RunCase(uint32_t seed) override;
-
-private:
-    std::string m_name;
 };

@@ -15,14 +15,10 @@
 
 class PathTextCases : public SeededReader {
 public:
-    explicit PathTextCases(std::string name) : m_name(std::move(name)) {}
-    const char* Name() const override { return m_name.c_str(); }
+    using SeededReader::SeededReader;
     int RunCase(uint32_t seed) override;
     std::string DescribeCase(uint32_t seed) const override;
     // Some operations on a path take time that grows with the square of its
     // number of components: seconds for the texts of 20000 components here.
     int CaseLimitMs() const override { return 60000; }
-
-private:
-    std::string m_name;
 };

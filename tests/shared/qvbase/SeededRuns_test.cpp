@@ -15,42 +15,35 @@ const int kCases = 3000;
 
 TEST(SeededRuns, PathTexts)
 {
-    PathTextCases reader("PathTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<PathTextCases>("PathTexts", kCases);
 }
 
 TEST_F(Cp932SeededRuns, PathTexts)
 {
-    PathTextCases reader("Cp932PathTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<PathTextCases>("Cp932PathTexts", kCases);
 }
 
 TEST(SeededRuns, IniTexts)
 {
-    IniTextCases reader("IniTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<IniTextCases>("IniTexts", kCases);
 }
 
 TEST_F(Cp932SeededRuns, IniTexts)
 {
-    IniTextCases reader("Cp932IniTexts");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<IniTextCases>("Cp932IniTexts", kCases);
 }
 
 TEST(SeededRuns, XmlStreams)
 {
-    XmlStreamCases reader("XmlStreams");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<XmlStreamCases>("XmlStreams", kCases);
 }
 
 TEST_F(Cp932SeededRuns, XmlStreams)
 {
-    XmlStreamCases reader("Cp932XmlStreams");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<XmlStreamCases>("Cp932XmlStreams", kCases);
 }
 
 TEST(SeededRuns, MemoryStreamOperations)
 {
-    MemoryStreamCases reader("MemoryStreamOperations");
-    ExpectCleanSeededRun(reader, kCases, 1);
+    ExpectCleanSeededRunOf<MemoryStreamCases>("MemoryStreamOperations", kCases);
 }

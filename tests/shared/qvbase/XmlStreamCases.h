@@ -16,14 +16,10 @@
 
 class XmlStreamCases : public SeededReader {
 public:
-    explicit XmlStreamCases(std::string name) : m_name(std::move(name)) {}
-    const char* Name() const override { return m_name.c_str(); }
+    using SeededReader::SeededReader;
     int RunCase(uint32_t seed) override;
     std::string DescribeCase(uint32_t seed) const override { return Text(seed); }
 
     // The XML text of a seed.
     static std::string Text(uint32_t seed);
-
-private:
-    std::string m_name;
 };
