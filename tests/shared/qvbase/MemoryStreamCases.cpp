@@ -6,6 +6,7 @@
 #include "QVStringTable.h"
 #include "TrapText.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -79,6 +80,22 @@ std::string BytesOf(T value)
     return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// Whether value is the one stored as bytes. A double is returned through the
+// x87 registers, which quiet a signalling NaN: any NaN stands for a NaN.
+template <typename T>
+bool SameValue(T value, const std::string& bytes)
+{
+    return BytesOf(value) == bytes;
+}
+
+template <>
+bool SameValue(double value, const std::string& bytes)
+{
+    double stored;
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    return BytesOf(value) == bytes || (std::isnan(value) && std::isnan(stored));
+}
+
 void Expect(bool held, const std::string& what)
 {
     if (!held)
@@ -127,7 +144,7 @@ void TypedStep(QVMemoryStream& stream, Model& model, TrapText& random, const cha
         return;
     }
     T value = (stream.*read)("v");
-    Expect(BytesOf(value) == model.Take(sizeof(T)), std::string("Read") + type + " reads other bytes");
+    Expect(SameValue(value, model.Take(sizeof(T))), std::string("Read") + type + " reads other bytes");
 }
 
 void BoolStep(QVMemoryStream& stream, Model& model, TrapText& random)
