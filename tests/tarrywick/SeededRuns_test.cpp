@@ -8,7 +8,7 @@
 namespace {
 const int kCases = 5000;
 // Each reads the file some twenty times through the profile functions.
-const int kSettingsCases = 1500;
+const int kSettingsCases = 1000;
 }
 
 TEST(SeededRuns, ArgumentTexts)

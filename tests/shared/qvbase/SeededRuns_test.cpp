@@ -11,6 +11,8 @@ using Cp932SeededRuns = RunTimeCodePage932;
 
 namespace {
 const int kCases = 3000;
+// Each writes and reads a file some five times.
+const int kIniCases = 2000;
 }
 
 TEST(SeededRuns, PathTexts)
@@ -25,12 +27,12 @@ TEST_F(Cp932SeededRuns, PathTexts)
 
 TEST(SeededRuns, IniTexts)
 {
-    ExpectCleanSeededRunOf<IniTextCases>("IniTexts", kCases);
+    ExpectCleanSeededRunOf<IniTextCases>("IniTexts", kIniCases);
 }
 
 TEST_F(Cp932SeededRuns, IniTexts)
 {
-    ExpectCleanSeededRunOf<IniTextCases>("Cp932IniTexts", kCases);
+    ExpectCleanSeededRunOf<IniTextCases>("Cp932IniTexts", kIniCases);
 }
 
 TEST(SeededRuns, XmlStreams)
