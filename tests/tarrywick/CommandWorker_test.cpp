@@ -221,6 +221,33 @@ TEST(CommandWorker, LogsExitCodesAndFailures)
     EXPECT_TRUE(run.CloseWithOk());
 }
 
+// "long" (searched for: no folder) and 33000 bytes of arguments.
+std::string CommandTooLongToStart()
+{
+    std::string command = "long";
+    while (command.size() < 33000)
+        command += " xxxxxxxxx";
+    return command;
+}
+
+// A command too long for the system is refused by it like any failed start;
+// the next command still runs.
+TEST(CommandWorker, ACommandTooLongToStartIsAFailedStart)
+{
+    ScratchFolder install("long command");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    std::string tooLong = CommandTooLongToStart();
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({tooLong, recorder.Quoted()})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs)) << "exit code " << std::hex << run.Process().ExitCode();
+    EXPECT_TRUE(recorder.Ran());
+    std::string log = run.Log();
+    size_t failure = log.find(" xxxxxxxxx\n");
+    ASSERT_NE(failure, std::string::npos);
+    ExpectInOrder(log.substr(failure), {"Invoking " + recorder.Path() + "\r\n", "Completed exit code:0\r\n"});
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
 TEST(CommandWorker, OverriddenTextsAreUsed)
 {
     ScratchFolder install("texts");
