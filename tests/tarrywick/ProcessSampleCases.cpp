@@ -21,10 +21,9 @@ const int kCloseMs = 15000;
 const int kPollMs = 50;
 // Command lines stay below the system's limit of 32767 characters.
 const size_t kArgumentLimit = 30000;
-// Commands and texts stay short: commands of 32767 bytes and more, and log
-// lines near the log box's limit, are known faults of the runner that are
-// being mended on other branches.
-const size_t kCommandLimit = 2000;
+// Commands and texts run past the system's limits (a command line, the log
+// box, a message box's text) now and then.
+const size_t kCommandLimit = 40000;
 
 const std::vector<std::string> kArgumentPieces = {
     "|", "|", "||", " |", "| ", "-", "-5 ", "1234 ", "0 ", "1 ", " 12abc", "\"", "\" ", "\x83|",
@@ -206,7 +205,7 @@ ProcessSample::Input ProcessSample::Lane::MakeInput(uint32_t seed) const
         std::string command;
         switch (random.Below(6)) {
         case 0:
-            command = "\"" + recorder + "\" " + random.Text(kCommandPieces, 6, 0);
+            command = "\"" + recorder + "\" " + random.Text(kCommandPieces, 6, 30, 3);
             break;
         case 1:
             command = "\"" + sleeper + "\" ms=" + std::to_string(random.Below(300))
@@ -219,7 +218,7 @@ ProcessSample::Input ProcessSample::Lane::MakeInput(uint32_t seed) const
             command = recorder + random.Text(kCommandPieces, 4, 0);
             break;
         default:
-            command = random.Text(kCommandPieces, 8, 20, 0);
+            command = random.Text(kCommandPieces, 8, 20, 5);
             break;
         }
         commands += "Commands_" + std::to_string(random.OneIn(8) ? i + 1 : i) + "="
@@ -228,7 +227,7 @@ ProcessSample::Input ProcessSample::Lane::MakeInput(uint32_t seed) const
     std::string strings;
     int overrides = random.OneIn(2) ? random.Below(4) : 0;
     for (int i = 0; i < overrides; ++i) {
-        std::string value = random.OneIn(2) ? RandomFormat(random) : random.Text(kCommandPieces, 8, 0);
+        std::string value = random.OneIn(2) ? RandomFormat(random) : random.Text(kCommandPieces, 8, 30, 3);
         strings += random.Pick(kTextKeys) + "=" + Cut(value, kCommandLimit) + "\r\n";
     }
     input.settings = "[CustomCommands]\r\n" + random.Pick(kShowDialog) + random.Pick(kReboot) + commands;

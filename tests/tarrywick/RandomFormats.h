@@ -1,8 +1,7 @@
 // Random printf formats for the seeded cases of the settings file: the
 // conversions a deployment's author might write in place of a built-in
-// format, safe and unsafe ("%d", "%s", "%n", "%*d", "%ls", "%I64d", lone '%'
-// ...), between random texts. Widths stay below 1000: larger ones are a
-// known fault of the worker's formatting, mended on another branch.
+// format, safe and unsafe ("%d", "%s", "%n", "%*d", "%ls", "%I64d", lone '%',
+// widths and precisions up to 2147483647 ...), between random texts.
 #pragma once
 
 #include "TrapText.h"
