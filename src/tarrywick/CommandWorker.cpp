@@ -13,6 +13,7 @@
 #include "ProgramSearch.h"
 #include "ProgressLog.h"
 #include "QEException.h"
+#include "RunnerMessageBox.h"
 #include "SystemErrorText.h"
 #include "SystemRestart.h"
 #include "TarrywickDlg.h"
@@ -21,8 +22,6 @@
 #include <new>
 
 namespace {
-
-const WORD kDefaultLanguage = 0x0400;
 
 struct RunState {
     CTarrywickDlg* dialog;
@@ -154,7 +153,7 @@ void AskForRestart()
 {
     CString message = GetText(runner_text::RebootMessage);
     CString title = GetText(runner_text::RebootTitle);
-    if (MessageBoxExA(nullptr, message, title, MB_YESNO | MB_SYSTEMMODAL, kDefaultLanguage) == IDYES)
+    if (ShowMessageBox(message, title, MB_YESNO | MB_SYSTEMMODAL) == IDYES)
         RebootSystem();
 }
 

@@ -1,11 +1,7 @@
 #include "ErrorPrompt.h"
 
 #include "CustomCommandsSettings.h"
-#include "WinSys.h"
-
-namespace {
-const WORD kDefaultLanguage = 0x0400;
-}
+#include "RunnerMessageBox.h"
 
 bool AskContinueAfterError(CString message, CString title, int index, int count)
 {
@@ -14,6 +10,5 @@ bool AskContinueAfterError(CString message, CString title, int index, int count)
         message += GetText(runner_text::ContinueRunning);
         buttons = MB_YESNO;
     }
-    int answer = MessageBoxExA(nullptr, message, title, buttons, kDefaultLanguage);
-    return answer == IDNO;
+    return ShowMessageBox(message, title, buttons) == IDNO;
 }

@@ -2,6 +2,22 @@
 
 #include <cstring>
 
+namespace {
+
+// Reads the digits at p as a width or precision; false when it is above
+// kMostFormatWidth.
+bool ReadWidth(const char*& p)
+{
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value <= kMostFormatWidth)
+            value = value * 10 + (*p - '0');
+    }
+    return value <= kMostFormatWidth;
+}
+
+}  // namespace
+
 bool ReadFormatArguments(const char* format, std::string& kinds)
 {
     kinds.clear();
@@ -13,12 +29,12 @@ bool ReadFormatArguments(const char* format, std::string& kinds)
             continue;
         while (*p && std::strchr("-+ #0", *p))
             ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
+        if (!ReadWidth(p))
+            return false;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9')
-                ++p;
+            if (!ReadWidth(p))
+                return false;
         }
         bool longSize = false;
         if (*p == 'h') {

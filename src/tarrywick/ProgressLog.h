@@ -8,6 +8,10 @@ class CTarrywickDlg;
 // Most bytes the log box holds.
 constexpr int kProgressLogLimit = 32766;
 
+// Lets the dialog's log box take kProgressLogLimit characters (the control's
+// own default is lower); called once when the dialog opens.
+void PrepareProgressLog(CTarrywickDlg* dialog);
+
 // Appends text and CR LF to the dialog's log box and repaints it at once,
 // keeping the newest kProgressLogLimit bytes. Without a dialog nothing happens.
 void AppendProgressText(CString text, CTarrywickDlg* dialog);

@@ -3,6 +3,7 @@
 #include "CWinApp.h"
 #include "CWinThread.h"
 #include "CommandWorker.h"
+#include "ProgressLog.h"
 #include "resource.h"
 
 namespace {
@@ -47,6 +48,7 @@ BOOL CTarrywickDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_GRAYED);
+    PrepareProgressLog(this);
     if (!StartWorker()) {
         // Without a worker nothing will ever finish the run: let the user close.
         EnableFinishControls();

@@ -7,6 +7,10 @@
 
 bool IsUmbrixExecutable(const char* file)
 {
+    // A longer text names no file for the ANSI calls (and a text of 32767
+    // bytes or more makes the ANSI version calls fault under Wine).
+    if (strnlen(file, MAX_PATH) >= MAX_PATH)
+        return false;
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(file, &ignored);
     if (size == 0)

@@ -233,6 +233,64 @@ TEST(CommandWorker, LogsExitCodesAndFailures)
     EXPECT_TRUE(run.CloseWithOk());
 }
 
+// "long" (searched for: no folder) and 33000 bytes of arguments.
+std::string CommandTooLongToStart()
+{
+    std::string command = "long";
+    while (command.size() < 33000)
+        command += " xxxxxxxxx";
+    return command;
+}
+
+// A command too long for the system is refused by it like any failed start;
+// the next command still runs.
+TEST(CommandWorker, ACommandTooLongToStartIsAFailedStart)
+{
+    ScratchFolder install("long command");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    std::string tooLong = CommandTooLongToStart();
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({tooLong, recorder.Quoted()})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs)) << "exit code " << std::hex << run.Process().ExitCode();
+    EXPECT_TRUE(recorder.Ran());
+    std::string log = run.Log();
+    size_t failure = log.find(" xxxxxxxxx\n");
+    ASSERT_NE(failure, std::string::npos);
+    ExpectInOrder(log.substr(failure), {"Invoking " + recorder.Path() + "\r\n", "Completed exit code:0\r\n"});
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
+// Texts too long for a message box are shown by their start and their end.
+TEST(CommandWorker, WithoutAWindowLongTextsAreShownShortened)
+{
+    ScratchFolder install("long texts");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    std::string tooLong = CommandTooLongToStart();
+    std::string rebootMsg = "Restart " + std::string(40000, 'r') + " now?";
+    WriteCustCmds(install.Path(), CustCmdsText("ShowDialog=FALSE\r\nReboot=TRUE\r\n"
+                                                   + Commands({tooLong, recorder.Quoted()}),
+                                               "rebootMsg=" + rebootMsg + "\r\n"));
+    RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path()));
+    HWND box = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    ASSERT_NE(box, nullptr) << "exit code " << std::hex << run.Process().ExitCode();
+    std::string text = MessageBoxText(box);
+    const std::string ask = "\nDo you want to continue running commands?";
+    EXPECT_EQ(text.find("Error code:"), 0u) << text.substr(0, 100);
+    ASSERT_GE(text.size(), ask.size());
+    EXPECT_EQ(text.substr(text.size() - ask.size()), ask);
+    EXPECT_LE(text.size(), 32766u);
+    PressButton(box, IDYES);
+
+    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kRunMs);
+    ASSERT_NE(reboot, nullptr);
+    EXPECT_TRUE(recorder.Ran());
+    text = MessageBoxText(reboot);
+    EXPECT_EQ(text.find("Restart rrr"), 0u) << text.substr(0, 100);
+    EXPECT_NE(text.find("rrr now?"), std::string::npos);
+    PressButton(reboot, IDNO);
+    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+}
+
 TEST(CommandWorker, OverriddenTextsAreUsed)
 {
     ScratchFolder install("texts");

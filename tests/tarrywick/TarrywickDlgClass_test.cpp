@@ -341,3 +341,90 @@ TEST(TarrywickResources, DialogAndIconAreAsDesigned)
     }
     FreeLibrary(module);
 }
+
+namespace {
+
+WNDPROC g_logBoxProc = nullptr;
+std::atomic<long long> g_bytesWrittenToLog{0};
+
+// The log box's window procedure, counting the text bytes it is given.
+LRESULT CALLBACK CountingLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message == WM_SETTEXT || message == EM_REPLACESEL) && lParam)
+        g_bytesWrittenToLog += static_cast<long long>(std::strlen(reinterpret_cast<const char*>(lParam)));
+    return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
+}
+
+// Appends each line, as the worker does, to an open dialog's log box and
+// checks the box against the newest 32766 bytes of everything logged; the box
+// is given no more text than the lines themselves.
+void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
+{
+    HeldBackDialog dialog(true);
+    ModalRun modal(dialog);
+    HWND window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+    HWND box = GetDlgItem(window, 1000);
+    ASSERT_EQ(ReadLogBox(window), "held\r\n");
+    g_bytesWrittenToLog = 0;
+    g_logBoxProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingLogBox)));
+
+    std::string expected = "held\r\n";
+    long long given = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        AppendProgressText(lines[i].c_str(), &dialog);
+        expected = KeepNewestLogText((expected + lines[i] + "\r\n").c_str(), 32766).GetString();
+        given += static_cast<long long>(lines[i].size()) + 2;
+        std::string log = ReadLogBox(window);
+        ASSERT_EQ(log.size(), expected.size()) << "line " << i;
+        ASSERT_TRUE(log == expected) << "line " << i;
+    }
+    EXPECT_LE(g_bytesWrittenToLog.load(), given);
+    // The newest lines are in view.
+    EXPECT_GT(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_logBoxProc));
+}
+
+// Words of n bytes in all: "ab ab ." for ("ab", 7). Wine's edit control
+// takes seconds to wrap a long line without blanks.
+std::string Words(const std::string& word, size_t n)
+{
+    std::string text;
+    while (text.size() + word.size() + 1 <= n)
+        text += word + " ";
+    return text + std::string(n - text.size(), '.');
+}
+
+// Lines of about 1000 bytes past the limit; then one whose cut would fall
+// between the CR and LF ending the box's first line; then one longer than the
+// box.
+std::vector<std::string> LinesPastTheLimit(const std::string& word)
+{
+    std::vector<std::string> lines;
+    std::string text = "held\r\n";
+    for (int i = 0; i < 40; ++i) {
+        std::string line = "line " + std::to_string(i) + " " + Words(word, 990 + i % 13);
+        lines.push_back(line);
+        text = KeepNewestLogText((text + line + "\r\n").c_str(), 32766).GetString();
+    }
+    size_t lineFeed = text.find("\r\n") + 1;
+    lines.push_back(Words("c", 32766 + lineFeed - text.size() - 2));
+    lines.push_back(Words("a", 20000) + word + Words("b", 20000));
+    lines.push_back("after");
+    return lines;
+}
+
+}  // namespace
+
+TEST(TarrywickDlgClass, TheLogBoxKeepsItsNewestEndLineByLine)
+{
+    ExpectTheNewestEndLineByLine(LinesPastTheLimit("x"));
+}
+
+TEST(Cp932TarrywickDlgClass, TheLogBoxNeverStartsInsideADoubleByteCharacter)
+{
+    ASSERT_EQ(GetACP(), 932u);
+    // "x" and the double-byte "\x83\x7C": the cut falls on trail bytes too.
+    ExpectTheNewestEndLineByLine(LinesPastTheLimit("x\x83\x7C"));
+}

@@ -84,6 +84,11 @@ bool FindBaseNamePart(const String& text, int& start, int& length)
 
 bool EndsWithSeparator(const String& text)
 {
+    // Only a last byte '\' or ':' can be one (or the trail byte of a
+    // double-byte character): the layout is needed for those alone.
+    const int length = text.GetLength();
+    if (length == 0 || (text.GetText()[length - 1] != '\\' && text.GetText()[length - 1] != ':'))
+        return false;
     PathChars chars(text.GetText());
     return chars.Count() > 0 && chars.IsSepOrColon(chars.Count() - 1);
 }

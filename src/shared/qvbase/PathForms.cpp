@@ -27,12 +27,11 @@ void PathBase::GetAbbreviatedName(int maxChars, String& out) const
         return;
     }
     int p = t;
-    int length = 0;
     do {
-        if (!SkipComponents(p, 1, length))
+        if (p >= n)
             ThrowInvalidArgument("Missing path components??", "PathBase::GetAbbreviatedName",
                                  "PATH", __LINE__, __TIME__);
-        p += length;
+        p = chars.NextComponent(p);
     } while (t + 4 + (n - p) > maxChars);
     DynamicString result;
     result.AssignBytes(chars.Text(), chars.Bytes(t));
@@ -166,6 +165,10 @@ BstrText PathBase::ConvertForLongPathCalls(const String& path)
 
 void PathBase::ExpandEnvironmentVariables(bool onlyIfExists)
 {
+    // The system takes at most 32766 bytes of source text (Wine's call
+    // faults on more): a longer text stays as it is.
+    if (GetPathString().GetLength() > 32766)
+        return;
     char expanded[260];
     const DWORD needed = ExpandEnvironmentStringsA(GetText(), expanded, sizeof expanded);
     // A failed or cut expansion is never taken.

@@ -76,11 +76,10 @@ bool PathBase::ResolveDotComponents()
     int position = top;
     DynamicString component;
     for (int i = 1; i < n; ++i) {
-        int length = 0;
-        SkipComponents(position, 1, length);
+        const int next = position < chars.Count() ? chars.NextComponent(position) : position;
         const int from = chars.Bytes(position);
-        const int bytes = chars.Bytes(position + length) - from;
-        position += length;
+        const int bytes = chars.Bytes(next) - from;
+        position = next;
         const char* text = chars.Text() + from;
         if (IsDotComponent(text, bytes)) {
             changed = true;

@@ -29,6 +29,13 @@ public:
     bool IsSepOrColon(int pos) const { return At(pos) == '\\' || At(pos) == ':'; }
     // First '\' at or after from, or -1.
     int FindSep(int from) const;
+    // Where the component that starts at pos ends, past its '\' (or at the
+    // end): walks over the path a step at a time without a new layout.
+    int NextComponent(int pos) const
+    {
+        const int sep = FindSep(pos);
+        return sep < 0 ? count_ : sep + 1;
+    }
     bool HasDriveSpec() const;
     bool IsUNC() const { return count_ >= 2 && IsSep(0) && IsSep(1); }
     // Where the file name starts, or -1 when there is none.

@@ -201,8 +201,7 @@ bool PathBase::SkipComponents(int start, int count, int& length) const
     for (; steps < count; ++steps) {
         if (position >= chars.Count())
             break;
-        const int sep = chars.FindSep(position);
-        position = sep < 0 ? chars.Count() : sep + 1;
+        position = chars.NextComponent(position);
     }
     length = position - start;
     return count >= 0 && steps == count;
@@ -212,12 +211,9 @@ int PathBase::GetNumComponents() const
 {
     if (!IsValid(false, nullptr))
         return -1;
-    int position = GetTopLevel();
+    PathChars chars(GetText());
     int count = 1;
-    int length = 0;
-    while (SkipComponents(position, 1, length)) {
+    for (int position = GetTopLevel(); position < chars.Count(); position = chars.NextComponent(position))
         ++count;
-        position += length;
-    }
     return count;
 }

@@ -265,4 +265,13 @@ TEST(PathForms, EnvironmentExpansion)
     Path fits("C:\\%TW_EDGE%");  // 259 bytes and the NUL
     fits.ExpandEnvironmentVariables(false);
     EXPECT_EQ(std::string(fits.GetText()), "C:\\" + std::string(256, 'e'));
+
+    // A text past the system's limit of 32766 bytes for the expansion's
+    // source is left as it is (the call itself would fault under Wine).
+    for (size_t length : {32767u, 40000u}) {
+        std::string text = "%TW_FOLDER%" + std::string(length - 11, 'a');
+        DynamicPath huge(text.c_str());
+        huge.ExpandEnvironmentVariables(false);
+        EXPECT_TRUE(huge.GetText() == text) << length << " bytes became " << std::strlen(huge.GetText());
+    }
 }
