@@ -6,9 +6,12 @@
 #include "ProgressLog.h"
 #include "resource.h"
 
+#include <new>
+
 namespace {
 
 const UINT kRaiseRequest = WM_APP + 1;
+const UINT kLogRequest = WM_APP + 3;
 
 // Set until the first paint of the process has dropped the window to the
 // bottom of the Z order.
@@ -29,6 +32,7 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
         MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
+        MapMessage(kLogRequest, &CTarrywickDlg::OnLogRequest),
         EndOfMessageMap(),
     };
     static const MessageMap map = {CDialog::ThisMessageMap(), entries};
@@ -114,8 +118,31 @@ void CTarrywickDlg::OnRaiseRequest()
         BringWindowToTop();
 }
 
+// Sent, not posted: the window's thread takes sent requests in the order they
+// come, so a line is in the box before a later raise or finish request runs.
+void CTarrywickDlg::QueueLogLine(std::unique_ptr<CString> line)
+{
+    if (SendNotifyMessageA(m_hWnd, kLogRequest, 0, reinterpret_cast<LPARAM>(line.get())))
+        line.release();
+}
+
+// A line that can't be added for lack of memory is dropped: nothing may leave
+// a window procedure by an exception.
+LRESULT CTarrywickDlg::OnLogRequest(WPARAM, LPARAM line)
+{
+    std::unique_ptr<CString> owned(reinterpret_cast<CString*>(line));
+    try {
+        AddToProgressLog(this, *owned);
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}
+
 void CTarrywickDlg::EnableFinishControls()
 {
+    // The log lines handed over before are in the box first.
+    SendMessage(WM_NULL);
     m_finished = true;
     GetDlgItem(IDOK).EnableWindow(TRUE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);

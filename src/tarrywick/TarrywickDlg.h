@@ -6,6 +6,7 @@
 #include "CDialog.h"
 
 #include <atomic>
+#include <memory>
 
 class CTarrywickDlg : public CDialog {
 public:
@@ -17,6 +18,10 @@ public:
 
     // Worker side: the run has ended; OK, Close and Esc work from now on.
     void EnableFinishControls();
+
+    // Worker side: hands a log line over to the window's thread, which adds it
+    // to the log box while the worker goes on (AppendProgressText).
+    void QueueLogLine(std::unique_ptr<CString> line);
 
     // Worker side: brings the window to the top, after the first paint has
     // dropped it to the bottom (at once when that has happened already).
@@ -31,6 +36,7 @@ protected:
     void OnPaint();
     HCURSOR OnQueryDragIcon();
     void OnRaiseRequest();
+    LRESULT OnLogRequest(WPARAM, LPARAM line);
 
     // Starts the command worker with this dialog; false when no thread could
     // be made.
