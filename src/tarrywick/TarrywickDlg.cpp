@@ -10,8 +10,8 @@
 
 namespace {
 
-const UINT kRaiseRequest = WM_APP + 1;
 const UINT kLogRequest = WM_APP + 3;
+const UINT kRaiseRequest = WM_APP + 1;
 
 // Set until the first paint of the process has dropped the window to the
 // bottom of the Z order.
@@ -31,8 +31,8 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
     static const MessageMapEntry entries[] = {
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
-        MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
         MapMessage(kLogRequest, &CTarrywickDlg::OnLogRequest),
+        MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
         EndOfMessageMap(),
     };
     static const MessageMap map = {CDialog::ThisMessageMap(), entries};

@@ -35,8 +35,8 @@ protected:
 
     void OnPaint();
     HCURSOR OnQueryDragIcon();
-    void OnRaiseRequest();
     LRESULT OnLogRequest(WPARAM, LPARAM line);
+    void OnRaiseRequest();
 
     // Starts the command worker with this dialog; false when no thread could
     // be made.
