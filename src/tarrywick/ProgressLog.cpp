@@ -5,8 +5,6 @@
 #include "WinSys.h"
 #include "resource.h"
 
-#include <memory>
-
 namespace {
 
 // Where the newest limit bytes of text begin: a character boundary, never
@@ -74,7 +72,7 @@ void AppendProgressText(CString text, CTarrywickDlg* dialog)
 {
     if (!dialog)
         return;
-    dialog->QueueLogLine(std::unique_ptr<CString>(new CString(text + "\r\n")));
+    dialog->QueueLogLine(text + "\r\n");
 }
 
 // The line goes at the end of the box; only once the box is full are the

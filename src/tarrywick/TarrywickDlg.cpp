@@ -6,6 +6,7 @@
 #include "ProgressLog.h"
 #include "resource.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -120,8 +121,9 @@ void CTarrywickDlg::OnRaiseRequest()
 
 // Sent, not posted: the window's thread takes sent requests in the order they
 // come, so a line is in the box before a later raise or finish request runs.
-void CTarrywickDlg::QueueLogLine(std::unique_ptr<CString> line)
+void CTarrywickDlg::QueueLogLine(const CString& text)
 {
+    std::unique_ptr<CString> line(new CString(text));
     if (SendNotifyMessageA(m_hWnd, kLogRequest, 0, reinterpret_cast<LPARAM>(line.get())))
         line.release();
 }

@@ -6,7 +6,6 @@
 #include "CDialog.h"
 
 #include <atomic>
-#include <memory>
 
 class CTarrywickDlg : public CDialog {
 public:
@@ -19,9 +18,10 @@ public:
     // Worker side: the run has ended; OK, Close and Esc work from now on.
     void EnableFinishControls();
 
-    // Worker side: hands a log line over to the window's thread, which adds it
-    // to the log box while the worker goes on (AppendProgressText).
-    void QueueLogLine(std::unique_ptr<CString> line);
+    // Worker side: hands a copy of line over to the window's thread, which
+    // adds it to the log box while the worker goes on (AppendProgressText).
+    // Throws CMemoryException or std::bad_alloc when it can't be copied.
+    void QueueLogLine(const CString& line);
 
     // Worker side: brings the window to the top, after the first paint has
     // dropped it to the bottom (at once when that has happened already).
