@@ -1,5 +1,5 @@
 // Times the runner side by side with its baselines, in one run on one Wine
-// prefix: 5 repetitions each, medians, ratios.
+// prefix: medians of several repetitions, ratios.
 //   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder>
 #include "BenchClock.h"
 #include "WinSys.h"
@@ -12,9 +12,41 @@
 namespace {
 
 const int kRepetitions = 5;
+const int kWindowRepetitions = 3;
 const int kCommands = 50;
+const int kWindowCommands = 200;
+const double kRunLimitSeconds = 600;
 
-// Runs the command line to its end; returns the seconds it took, or -1.
+struct Watch {
+    DWORD processId;
+    double finished;  // when the runner's window let OK be pressed, or 0
+};
+
+// Presses OK in a visible dialog of the process whose OK button is enabled:
+// the finished "Command Progress" window (noting the time) or a message box.
+BOOL CALLBACK PressOk(HWND window, LPARAM param)
+{
+    Watch& watch = *reinterpret_cast<Watch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != watch.processId || !IsWindowVisible(window))
+        return TRUE;
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    HWND ok = GetDlgItem(window, IDOK);
+    if (std::string(className) != "#32770" || !ok || !IsWindowEnabled(ok))
+        return TRUE;
+    char caption[32] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(caption) == "Command Progress" && watch.finished == 0)
+        watch.finished = Seconds();
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    return TRUE;
+}
+
+// Runs the command line to its end, pressing OK wherever the program offers
+// it; returns the seconds until the run was over (the process ended or, with
+// the runner's window, OK could be pressed), or -1.
 double Time(const std::string& commandLine)
 {
     STARTUPINFOA startup = {};
@@ -25,20 +57,53 @@ double Time(const std::string& commandLine)
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &started))
         return -1;
-    DWORD wait = WaitForSingleObject(started.hProcess, 600000);
-    double elapsed = Seconds() - start;
     CloseHandle(started.hThread);
+    Watch watch = {started.dwProcessId, 0};
+    DWORD wait = WAIT_TIMEOUT;
+    while (Seconds() - start < kRunLimitSeconds) {
+        wait = WaitForSingleObject(started.hProcess, 20);
+        if (wait != WAIT_TIMEOUT)
+            break;
+        EnumWindows(&PressOk, reinterpret_cast<LPARAM>(&watch));
+    }
+    double elapsed = (watch.finished != 0 ? watch.finished : Seconds()) - start;
+    if (wait != WAIT_OBJECT_0)
+        TerminateProcess(started.hProcess, 1);
     CloseHandle(started.hProcess);
     return wait == WAIT_OBJECT_0 ? elapsed : -1;
 }
 
-double Median(const std::string& commandLine)
+double MedianOf(std::vector<double> times)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRepetitions; ++i)
-        times.push_back(Time(commandLine));
     std::sort(times.begin(), times.end());
-    return times[kRepetitions / 2];
+    return times[times.size() / 2];
+}
+
+struct Row {
+    const char* what;
+    const char* firstName;
+    const char* secondName;
+    double target;  // 0: none
+    double first;
+    double second;
+};
+
+// Runs the two command lines in turn, repetitions times each, so that both
+// meet the same load of the machine; the row gets their medians (-1 when a
+// run failed).
+Row Compare(const char* what, const char* firstName, const std::string& first, const char* secondName,
+            const std::string& second, int repetitions, double target)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int i = 0; i < repetitions; ++i) {
+        firstTimes.push_back(Time(first));
+        secondTimes.push_back(Time(second));
+    }
+    if (*std::min_element(firstTimes.begin(), firstTimes.end()) < 0
+        || *std::min_element(secondTimes.begin(), secondTimes.end()) < 0)
+        return {what, firstName, secondName, target, -1, -1};
+    return {what, firstName, secondName, target, MedianOf(firstTimes), MedianOf(secondTimes)};
 }
 
 void Write(const std::string& path, const std::string& text)
@@ -49,11 +114,30 @@ void Write(const std::string& path, const std::string& text)
     CloseHandle(file);
 }
 
-void Report(const char* what, double runner, const char* baselineName, double baseline, double target)
+// An installation folder below folder whose "CustCmds.ini" holds the commands;
+// returns the runner's command line for it.
+std::string Deployment(const std::string& runner, const std::string& folder, const std::string& name,
+                       bool window, const std::vector<std::string>& commands)
 {
-    double ratio = runner / baseline;
-    std::printf("%-44s runner %7.3f s  %-22s %7.3f s  ratio %.2f (target <= %.2f)\n", what, runner,
-                baselineName, baseline, ratio, target);
+    std::string installation = folder + "\\" + name;
+    CreateDirectoryA(installation.c_str(), nullptr);
+    CreateDirectoryA((installation + "\\Setup").c_str(), nullptr);
+    std::string ini = "[CustomCommands]\r\n";
+    if (!window)
+        ini += "ShowDialog=FALSE\r\n";
+    for (size_t i = 0; i < commands.size(); ++i)
+        ini += "Commands_" + std::to_string(i) + "=" + commands[i] + "\r\n";
+    Write(installation + "\\Setup\\CustCmds.ini", ini);
+    return "\"" + runner + "\" |" + installation + "|";
+}
+
+void Report(const Row& row)
+{
+    std::printf("%-36s %-8s %7.3f s  %-18s %7.3f s  ratio %.2f", row.what, row.firstName, row.first,
+                row.secondName, row.second, row.first / row.second);
+    if (row.target > 0)
+        std::printf(" (target <= %.2f)", row.target);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -69,38 +153,58 @@ int main(int argc, char** argv)
     std::string noop = argv[3];
     std::string folder = argv[4];
 
-    std::string withCommands = folder + "\\fifty";
-    std::string withoutCommands = folder + "\\none";
-    CreateDirectoryA(withCommands.c_str(), nullptr);
-    CreateDirectoryA((withCommands + "\\Setup").c_str(), nullptr);
-    CreateDirectoryA(withoutCommands.c_str(), nullptr);
-    CreateDirectoryA((withoutCommands + "\\Setup").c_str(), nullptr);
-    std::string ini = "[CustomCommands]\r\nShowDialog=FALSE\r\n";
+    std::vector<std::string> fifty;
     std::string batch = "@echo off\r\n";
     for (int i = 0; i < kCommands; ++i) {
-        ini += "Commands_" + std::to_string(i) + "=\"" + noop + "\" " + std::to_string(i) + "\r\n";
-        batch += "\"" + noop + "\" " + std::to_string(i) + "\r\n";
+        fifty.push_back("\"" + noop + "\" " + std::to_string(i));
+        batch += fifty.back() + "\r\n";
     }
-    Write(withCommands + "\\Setup\\CustCmds.ini", ini);
-    Write(withoutCommands + "\\Setup\\CustCmds.ini", "[CustomCommands]\r\nShowDialog=FALSE\r\n");
     std::string batchFile = folder + "\\fifty.bat";
     Write(batchFile, batch);
+    std::vector<std::string> twoHundred;
+    for (int i = 0; i < kWindowCommands; ++i)
+        twoHundred.push_back("\"" + noop + "\" " + std::to_string(i));
+    // A program that is not there, named with 16 KB of arguments; and a path
+    // of 16 KB without a blank, which the log box has to wrap by letters.
+    std::string failed = "C:\\no such folder\\missing.exe";
+    while (failed.size() < 16384)
+        failed += " argument";
+    std::string failedWord = "C:\\no\\" + std::string(16384 - 6, 'x');
+
+    std::string runFifty = Deployment(runner, folder, "fifty", false, fifty);
+    std::string runNone = Deployment(runner, folder, "none", false, {});
+    std::string manyWindow = Deployment(runner, folder, "many-window", true, twoHundred);
+    std::string many = Deployment(runner, folder, "many", false, twoHundred);
+    std::string failedWindow = Deployment(runner, folder, "failed-window", true, {failed});
+    std::string failedNoWindow = Deployment(runner, folder, "failed", false, {failed});
+    std::string failedWordWindow = Deployment(runner, folder, "failed-word-window", true, {failedWord});
+    std::string failedWordNoWindow = Deployment(runner, folder, "failed-word", false, {failedWord});
 
     // One warm-up start of each program, so no column pays for first loads.
-    Time("\"" + runner + "\" |" + withoutCommands + "|");
+    Time(runNone);
+    Time(Deployment(runner, folder, "none-window", true, {}));
     Time("\"" + baseline + "\"");
     Time("cmd /c \"" + batchFile + "\"");
 
-    double runFifty = Median("\"" + runner + "\" |" + withCommands + "|");
-    double batchFifty = Median("cmd /c \"" + batchFile + "\"");
-    double runNone = Median("\"" + runner + "\" |" + withoutCommands + "|");
-    double baseStart = Median("\"" + baseline + "\"");
-    if (runFifty < 0 || batchFifty < 0 || runNone < 0 || baseStart < 0) {
-        std::fprintf(stderr, "bench: a run failed or timed out\n");
-        return 1;
+    std::vector<Row> rows = {
+        Compare("50 trivial commands, no window", "runner", runFifty, "cmd.exe batch file",
+                "cmd /c \"" + batchFile + "\"", kRepetitions, 1.15),
+        Compare("no commands, no window", "runner", runNone, "start-up baseline", "\"" + baseline + "\"",
+                kRepetitions, 1.5),
+        Compare("200 trivial commands", "window", manyWindow, "no window", many, kWindowRepetitions, 1.2),
+        Compare("one failed 16 KB command", "window", failedWindow, "no window", failedNoWindow,
+                kWindowRepetitions, 0),
+        Compare("one failed 16 KB command, no blank", "window", failedWordWindow, "no window",
+                failedWordNoWindow, kWindowRepetitions, 0),
+    };
+    for (const Row& row : rows) {
+        if (row.first < 0 || row.second < 0) {
+            std::fprintf(stderr, "bench: a run of \"%s\" failed or timed out\n", row.what);
+            return 1;
+        }
     }
-    std::printf("medians of %d runs each\n", kRepetitions);
-    Report("50 trivial commands, no window", runFifty, "cmd.exe batch file", batchFifty, 1.15);
-    Report("no commands, no window", runNone, "start-up baseline", baseStart, 1.5);
+    std::printf("medians of %d runs each (%d for the window rows)\n", kRepetitions, kWindowRepetitions);
+    for (const Row& row : rows)
+        Report(row);
     return 0;
 }

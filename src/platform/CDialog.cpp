@@ -99,7 +99,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     if (!entry)
         return FALSE;
     m_defaultRequested = false;
-    LRESULT result = Invoke(*entry);
+    LRESULT result = Invoke(*entry, wParam, lParam);
     if (m_defaultRequested) {
         m_defaultRequested = false;
         return FALSE;

@@ -27,8 +27,10 @@ bool CCmdTarget::OnCmdMsg(UINT commandId)
     return true;
 }
 
-LRESULT CCmdTarget::Invoke(const MessageMapEntry& entry)
+LRESULT CCmdTarget::Invoke(const MessageMapEntry& entry, WPARAM wParam, LPARAM lParam)
 {
+    if (entry.messageHandler)
+        return (this->*entry.messageHandler)(wParam, lParam);
     if (entry.cursorHandler)
         return reinterpret_cast<LRESULT>((this->*entry.cursorHandler)());
     (this->*entry.handler)();

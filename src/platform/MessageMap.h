@@ -9,14 +9,17 @@ class CCmdTarget;
 
 using AfxHandler = void (CCmdTarget::*)();
 using AfxCursorHandler = HCURSOR (CCmdTarget::*)();
+using AfxMessageHandler = LRESULT (CCmdTarget::*)(WPARAM, LPARAM);
 
-// One handler per entry: either handler (void OnX()) or cursorHandler
-// (HCURSOR OnX()).
+// One handler per entry: handler (void OnX()), cursorHandler (HCURSOR OnX())
+// or messageHandler (LRESULT OnX(WPARAM, LPARAM), given the message's
+// parameters).
 struct MessageMapEntry {
     UINT message;    // 0 ends a table
     UINT commandId;  // for WM_COMMAND entries
     AfxHandler handler;
     AfxCursorHandler cursorHandler;
+    AfxMessageHandler messageHandler;
 };
 
 struct MessageMap {
@@ -40,28 +43,34 @@ public:
     bool OnCmdMsg(UINT commandId);
 
     // Calls the entry's handler and gives its result (0 for a void handler).
-    LRESULT Invoke(const MessageMapEntry& entry);
+    LRESULT Invoke(const MessageMapEntry& entry, WPARAM wParam = 0, LPARAM lParam = 0);
 };
 
 template <class T>
 MessageMapEntry MapMessage(UINT message, void (T::*handler)())
 {
-    return {message, 0, static_cast<AfxHandler>(handler), nullptr};
+    return {message, 0, static_cast<AfxHandler>(handler), nullptr, nullptr};
 }
 
 template <class T>
 MessageMapEntry MapMessage(UINT message, HCURSOR (T::*handler)())
 {
-    return {message, 0, nullptr, static_cast<AfxCursorHandler>(handler)};
+    return {message, 0, nullptr, static_cast<AfxCursorHandler>(handler), nullptr};
+}
+
+template <class T>
+MessageMapEntry MapMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM))
+{
+    return {message, 0, nullptr, nullptr, static_cast<AfxMessageHandler>(handler)};
 }
 
 template <class T>
 MessageMapEntry MapCommand(UINT commandId, void (T::*handler)())
 {
-    return {WM_COMMAND, commandId, static_cast<AfxHandler>(handler), nullptr};
+    return {WM_COMMAND, commandId, static_cast<AfxHandler>(handler), nullptr, nullptr};
 }
 
 inline MessageMapEntry EndOfMessageMap()
 {
-    return {0, 0, nullptr, nullptr};
+    return {0, 0, nullptr, nullptr, nullptr};
 }

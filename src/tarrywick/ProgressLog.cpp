@@ -68,18 +68,22 @@ void PrepareProgressLog(CTarrywickDlg* dialog)
     dialog->GetDlgItem(IDC_PROGRESS_LOG).SendMessage(EM_SETLIMITTEXT, kProgressLogLimit);
 }
 
-// The line goes at the end of the box; only once the box is full are the
-// oldest bytes taken from its front, so a line costs its own length, not the
-// whole box's.
 void AppendProgressText(CString text, CTarrywickDlg* dialog)
 {
     if (!dialog)
         return;
+    dialog->QueueLogLine(text + "\r\n");
+}
+
+// The line goes at the end of the box; only once the box is full are the
+// oldest bytes taken from its front, so a line costs its own length, not the
+// whole box's.
+void AddToProgressLog(CTarrywickDlg* dialog, CString line)
+{
     CWnd box = dialog->GetDlgItem(IDC_PROGRESS_LOG);
-    text += "\r\n";
     int length = ::GetWindowTextLengthA(box.GetSafeHwnd());
-    if (length + text.GetLength() > kProgressLogLimit)
-        length = DropOldestLogText(box, text);
-    ReplaceRange(box, length, length, text);
+    if (length + line.GetLength() > kProgressLogLimit)
+        length = DropOldestLogText(box, line);
+    ReplaceRange(box, length, length, line);
     box.UpdateWindow();
 }

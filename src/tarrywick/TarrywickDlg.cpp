@@ -6,8 +6,12 @@
 #include "ProgressLog.h"
 #include "resource.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
+const UINT kLogRequest = WM_APP + 3;
 const UINT kRaiseRequest = WM_APP + 1;
 const UINT kFinishRequest = WM_APP + 2;
 
@@ -29,6 +33,7 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
     static const MessageMapEntry entries[] = {
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
+        MapMessage(kLogRequest, &CTarrywickDlg::OnLogRequest),
         MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
         MapMessage(kFinishRequest, &CTarrywickDlg::OnFinishRequest),
         EndOfMessageMap(),
@@ -142,8 +147,31 @@ void CTarrywickDlg::OnRaiseRequest()
         BringWindowToTop();
 }
 
+// Sent, not posted: the window's thread takes sent requests in the order they
+// come, so a line is in the box before a later raise or finish request runs.
+void CTarrywickDlg::QueueLogLine(const CString& text)
+{
+    std::unique_ptr<CString> line(new CString(text));
+    if (SendNotifyMessageA(m_hWnd, kLogRequest, 0, reinterpret_cast<LPARAM>(line.get())))
+        line.release();
+}
+
+// A line that can't be added for lack of memory is dropped: nothing may leave
+// a window procedure by an exception.
+LRESULT CTarrywickDlg::OnLogRequest(WPARAM, LPARAM line)
+{
+    std::unique_ptr<CString> owned(reinterpret_cast<CString*>(line));
+    try {
+        AddToProgressLog(this, *owned);
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}
+
 void CTarrywickDlg::EnableFinishControls()
 {
+    // Taken after the log lines handed over before: they are in the box first.
     SendMessage(kFinishRequest);
 }
 

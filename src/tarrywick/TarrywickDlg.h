@@ -22,6 +22,11 @@ public:
     // worker must not touch the dialog afterwards: it may end at once.
     void EnableFinishControls();
 
+    // Worker side: hands a copy of line over to the window's thread, which
+    // adds it to the log box while the worker goes on (AppendProgressText).
+    // Throws CMemoryException or std::bad_alloc when it can't be copied.
+    void QueueLogLine(const CString& line);
+
     // Worker side: brings the window to the top, after the first paint has
     // dropped it to the bottom (at once when that has happened already).
     void RaiseWindow();
@@ -34,6 +39,7 @@ protected:
 
     void OnPaint();
     HCURSOR OnQueryDragIcon();
+    LRESULT OnLogRequest(WPARAM, LPARAM line);
     void OnRaiseRequest();
     void OnFinishRequest();
 

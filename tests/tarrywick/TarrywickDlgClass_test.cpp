@@ -355,25 +355,68 @@ LRESULT CALLBACK CountingLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
 }
 
+// The log box's window procedure, slow to take a line.
+LRESULT CALLBACK SlowLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_REPLACESEL)
+        Sleep(2000);
+    return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
+}
+
+WNDPROC Subclass(HWND window, WNDPROC procedure)
+{
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+// Waits until the dialog's thread has handled what was sent to it before.
+bool DialogThreadCaughtUp(HWND window)
+{
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
+}
+
+// An open dialog whose worker has logged "held" and waits, with procedure in
+// front of its log box's own window procedure.
+class SubclassedLogBox {
+public:
+    explicit SubclassedLogBox(WNDPROC procedure) : m_dialog(true), m_modal(m_dialog)
+    {
+        m_box = m_dialog.Window() ? GetDlgItem(m_dialog.Window(), 1000) : nullptr;
+        if (m_box)
+            g_logBoxProc = Subclass(m_box, procedure);
+    }
+    ~SubclassedLogBox()
+    {
+        if (m_box)
+            Subclass(m_box, g_logBoxProc);
+    }
+    HeldBackDialog& Dialog() { return m_dialog; }
+    HWND Window() const { return m_dialog.Window(); }
+    HWND Box() const { return m_box; }
+
+private:
+    HeldBackDialog m_dialog;
+    ModalRun m_modal;
+    HWND m_box = nullptr;
+};
+
 // Appends each line, as the worker does, to an open dialog's log box and
 // checks the box against the newest 32766 bytes of everything logged; the box
 // is given no more text than the lines themselves.
 void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
 {
-    HeldBackDialog dialog(true);
-    ModalRun modal(dialog);
-    HWND window = dialog.Window();
-    ASSERT_NE(window, nullptr);
-    HWND box = GetDlgItem(window, 1000);
-    ASSERT_EQ(ReadLogBox(window), "held\r\n");
     g_bytesWrittenToLog = 0;
-    g_logBoxProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingLogBox)));
+    SubclassedLogBox open(&CountingLogBox);
+    HWND window = open.Window();
+    ASSERT_NE(open.Box(), nullptr);
+    ASSERT_EQ(ReadLogBox(window), "held\r\n");
 
     std::string expected = "held\r\n";
     long long given = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        AppendProgressText(lines[i].c_str(), &dialog);
+        AppendProgressText(lines[i].c_str(), &open.Dialog());
+        ASSERT_TRUE(DialogThreadCaughtUp(window)) << "line " << i;
         expected = KeepNewestLogText((expected + lines[i] + "\r\n").c_str(), 32766).GetString();
         given += static_cast<long long>(lines[i].size()) + 2;
         std::string log = ReadLogBox(window);
@@ -382,8 +425,7 @@ void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
     }
     EXPECT_LE(g_bytesWrittenToLog.load(), given);
     // The newest lines are in view.
-    EXPECT_GT(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_logBoxProc));
+    EXPECT_GT(SendMessageA(open.Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
 // Words of n bytes in all: "ab ab ." for ("ab", 7). Wine's edit control
@@ -427,4 +469,18 @@ TEST(Cp932TarrywickDlgClass, TheLogBoxNeverStartsInsideADoubleByteCharacter)
     ASSERT_EQ(GetACP(), 932u);
     // "x" and the double-byte "\x83\x7C": the cut falls on trail bytes too.
     ExpectTheNewestEndLineByLine(LinesPastTheLimit("x\x83\x7C"));
+}
+
+// The worker hands its lines over and goes on; they arrive in order.
+TEST(TarrywickDlgClass, TheWorkerDoesNotWaitForTheLogBox)
+{
+    SubclassedLogBox open(&SlowLogBox);
+    ASSERT_NE(open.Box(), nullptr);
+    ASSERT_EQ(ReadLogBox(open.Window()), "held\r\n");
+    DWORD start = GetTickCount();
+    AppendProgressText("slow", &open.Dialog());
+    AppendProgressText("slower", &open.Dialog());
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    ASSERT_TRUE(DialogThreadCaughtUp(open.Window()));
+    EXPECT_EQ(ReadLogBox(open.Window()), "held\r\nslow\r\nslower\r\n");
 }
