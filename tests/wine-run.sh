@@ -16,16 +16,30 @@ if [ "${WINE_RUN_EXPECT_GTEST:-0}" != 1 ]; then
     exec timeout -k 10 "$limit" wine "$@"
 fi
 
+passed() {
+    grep -q '^\[  PASSED  \] [1-9][0-9]* test' "$out" && ! grep -q '^\[  FAILED  \]' "$out"
+}
+
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 timeout -k 10 "$limit" wine "$@" >"$out" 2>&1
 rc=$?
 cat "$out"
+# Wine's own process, not the program, ended by a signal (SIGSEGV) while the
+# process was ending, after every test had passed: seen rarely under load, in
+# programs of every kind. That one case is run once more; a program's own
+# crash ends Wine with the exception's code instead and is not retried.
+if [ "$rc" -eq 139 ] && passed; then
+    echo "wine-run: wine ended by SIGSEGV after the tests passed; running again" >&2
+    timeout -k 10 "$limit" wine "$@" >"$out" 2>&1
+    rc=$?
+    cat "$out"
+fi
 if [ "$rc" -ne 0 ]; then
     echo "wine-run: exit status $rc" >&2
     exit 1
 fi
-if ! grep -q '^\[  PASSED  \] [1-9][0-9]* test' "$out" || grep -q '^\[  FAILED  \]' "$out"; then
+if ! passed; then
     echo "wine-run: no passing GoogleTest result in the output" >&2
     exit 1
 fi
