@@ -4,8 +4,8 @@
 # the deployment's Setup folder, Tarrywick runs the sample's commands. Prints
 # the log box, saves a screenshot of the "Command Progress" window to
 # build/demo/command-progress.png and presses OK. The demo has a Wine prefix of
-# its own in which Wine draws the window frames itself (Xvfb has no window
-# manager to draw them).
+# its own, with Wine's fonts for the window frames Wine draws itself (Xvfb has
+# no window manager).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
@@ -22,7 +22,6 @@ export WINEPREFIX="$build/demo-prefix"
 export DEMO_DIR="$demo" DEMO_BUILD="$build"
 xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-session.sh" sh -c '
     win() { echo "Z:$1" | tr / "\\\\"; }
-    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Decorated /d N /f >/dev/null 2>&1
     # The caption buttons are drawn with Wine'"'"'s symbol font.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     rm -f "$DEMO_DIR/ready" "$DEMO_DIR/go"

@@ -55,5 +55,8 @@ trap 'exit 130' INT TERM
 
 # The first start builds the prefix; later ones take a moment.
 timeout 300 wine wineboot --init >/dev/null 2>&1 || { echo "wine-session: wineboot failed" >&2; exit 1; }
+# Xvfb has no window manager: Wine manages its windows itself (otherwise it
+# waits for a manager at every window's end) and draws their frames.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 "$@"
