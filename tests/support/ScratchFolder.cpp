@@ -62,8 +62,13 @@ void WriteFileText(const std::string& path, const std::string& content)
 
 std::string ReadFileText(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ReadOpenFileText(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string ReadOpenFileText(HANDLE file)
+{
     if (file == INVALID_HANDLE_VALUE)
         return std::string();
     std::string content;

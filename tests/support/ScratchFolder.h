@@ -2,6 +2,8 @@
 // removed with everything in it when the object goes.
 #pragma once
 
+#include "WinSys.h"
+
 #include <string>
 
 class ScratchFolder {
@@ -27,6 +29,8 @@ void WriteFileText(const std::string& path, const std::string& content);
 
 // The whole file, or empty when it can't be read.
 std::string ReadFileText(const std::string& path);
+// The rest of an open file, which it closes; empty for INVALID_HANDLE_VALUE.
+std::string ReadOpenFileText(HANDLE file);
 
 bool FileExists(const std::string& path);
 

@@ -5,6 +5,7 @@
 // the ctest lock "registry".
 #pragma once
 
+#include "MachineValue.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,7 @@ public:
 private:
     bool buildLocalizer_;
     std::unique_ptr<ScratchFolder> folder_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::unique_ptr<MachineValue> cfgLocation_;
 };
 
 // Sets the profile's "sDecimal" (a null value removes it) until the object goes.

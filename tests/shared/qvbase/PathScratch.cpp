@@ -1,5 +1,7 @@
 #include "PathScratch.h"
 
+#include "ScratchFolder.h"
+
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -125,18 +127,9 @@ DWORD PathScratch::Attributes(const std::string& relative) const
 
 std::string PathScratch::ReadFile(const std::string& relative) const
 {
-    HANDLE file = CreateFileW(LongPathForm(At(relative)).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string content;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        content.append(buffer, read);
-    CloseHandle(file);
-    return content;
+    return ReadOpenFileText(CreateFileW(LongPathForm(At(relative)).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::string PathScratch::DoubleByteRelative(size_t fullBytes) const
