@@ -75,15 +75,33 @@ void AppendProgressText(CString text, CTarrywickDlg* dialog)
     dialog->QueueLogLine(text + "\r\n");
 }
 
-// The line goes at the end of the box; only once the box is full are the
-// oldest bytes taken from its front, so a line costs its own length, not the
-// whole box's.
-void AddToProgressLog(CTarrywickDlg* dialog, CString line)
+// The lines go at the end of the box; only once the box is full are the
+// oldest bytes taken from its front, so lines cost their own length, not the
+// whole box's. Under Wine each change of a full box lays its whole text out
+// again: lines that waited are added in one change.
+void AddToProgressLog(CTarrywickDlg* dialog, CString lines)
 {
     CWnd box = dialog->GetDlgItem(IDC_PROGRESS_LOG);
     int length = ::GetWindowTextLengthA(box.GetSafeHwnd());
-    if (length + line.GetLength() > kProgressLogLimit)
-        length = DropOldestLogText(box, line);
-    ReplaceRange(box, length, length, line);
+    if (length + lines.GetLength() > kProgressLogLimit)
+        length = DropOldestLogText(box, lines);
+    ReplaceRange(box, length, length, lines);
     box.UpdateWindow();
+}
+
+// Every line ends with CR LF, so a cut of the held text falls where the cut of
+// the box's whole text would; it is made only past twice the limit, so each
+// byte is moved a bounded number of times.
+void PendingLogLines::Add(const CString& line)
+{
+    m_text += line;
+    if (m_text.GetLength() > 2 * kProgressLogLimit)
+        m_text = KeepNewestLogText(m_text, kProgressLogLimit);
+}
+
+CString PendingLogLines::Take()
+{
+    CString lines = m_text;
+    m_text.Empty();
+    return lines;
 }

@@ -14,6 +14,7 @@ namespace {
 const UINT kLogRequest = WM_APP + 3;
 const UINT kRaiseRequest = WM_APP + 1;
 const UINT kFinishRequest = WM_APP + 2;
+const UINT kLogFlush = WM_APP + 4;
 
 // Set until the first paint of the process has dropped the window to the
 // bottom of the Z order.
@@ -34,6 +35,7 @@ const MessageMap* CTarrywickDlg::ThisMessageMap()
         MapMessage(WM_PAINT, &CTarrywickDlg::OnPaint),
         MapMessage(WM_QUERYDRAGICON, &CTarrywickDlg::OnQueryDragIcon),
         MapMessage(kLogRequest, &CTarrywickDlg::OnLogRequest),
+        MapMessage(kLogFlush, &CTarrywickDlg::OnLogFlush),
         MapMessage(kRaiseRequest, &CTarrywickDlg::OnRaiseRequest),
         MapMessage(kFinishRequest, &CTarrywickDlg::OnFinishRequest),
         EndOfMessageMap(),
@@ -148,7 +150,8 @@ void CTarrywickDlg::OnRaiseRequest()
 }
 
 // Sent, not posted: the window's thread takes sent requests in the order they
-// come, so a line is in the box before a later raise or finish request runs.
+// come, so a line has reached the window's thread before a later raise or
+// finish request runs, and the finish request adds what still waits.
 void CTarrywickDlg::QueueLogLine(const CString& text)
 {
     std::unique_ptr<CString> line(new CString(text));
@@ -156,17 +159,41 @@ void CTarrywickDlg::QueueLogLine(const CString& text)
         line.release();
 }
 
-// A line that can't be added for lack of memory is dropped: nothing may leave
-// a window procedure by an exception.
+// The window's thread takes every sent message before a posted one, so the
+// flush posted for the first of the lines waiting comes after all of them:
+// the box gets them in one change. A line that can't be held for lack of
+// memory is dropped: nothing may leave a window procedure by an exception.
 LRESULT CTarrywickDlg::OnLogRequest(WPARAM, LPARAM line)
 {
     std::unique_ptr<CString> owned(reinterpret_cast<CString*>(line));
     try {
-        AddToProgressLog(this, *owned);
+        m_pendingLog.Add(*owned);
     } catch (const CMemoryException&) {
     } catch (const std::bad_alloc&) {
     }
+    if (!m_flushPosted) {
+        m_flushPosted = ::PostMessageA(m_hWnd, kLogFlush, 0, 0) != FALSE;
+        if (!m_flushPosted)
+            FlushLog();
+    }
     return 0;
+}
+
+void CTarrywickDlg::OnLogFlush()
+{
+    m_flushPosted = false;
+    FlushLog();
+}
+
+void CTarrywickDlg::FlushLog()
+{
+    if (m_pendingLog.Empty())
+        return;
+    try {
+        AddToProgressLog(this, m_pendingLog.Take());
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void CTarrywickDlg::EnableFinishControls()
@@ -179,6 +206,7 @@ void CTarrywickDlg::EnableFinishControls()
 // flag comes last: once it is set the dialog may end at any moment.
 void CTarrywickDlg::OnFinishRequest()
 {
+    FlushLog();
     GetDlgItem(IDOK).EnableWindow(TRUE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);
     m_finished = true;

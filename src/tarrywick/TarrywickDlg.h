@@ -6,6 +6,7 @@
 
 #include "CDialog.h"
 #include "HandleHolder.h"
+#include "ProgressLog.h"
 
 class CTarrywickDlg : public CDialog {
 public:
@@ -40,6 +41,7 @@ protected:
     void OnPaint();
     HCURSOR OnQueryDragIcon();
     LRESULT OnLogRequest(WPARAM, LPARAM line);
+    void OnLogFlush();
     void OnRaiseRequest();
     void OnFinishRequest();
 
@@ -48,8 +50,13 @@ protected:
     virtual bool StartWorker();
 
 private:
+    // Adds the lines waiting for the log box to it.
+    void FlushLog();
+
     HICON m_hIcon;
     HandleHolder m_worker;        // the worker's thread, when StartWorker made one
     bool m_finished = false;      // UI thread only
     bool m_raisePending = false;  // UI thread only
+    PendingLogLines m_pendingLog; // UI thread only
+    bool m_flushPosted = false;   // UI thread only
 };

@@ -11,10 +11,14 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// What only a hang outlasts.
+const int kHangMs = 300000;
 
 class HeldBackDialog : public CTarrywickDlg {
 public:
@@ -44,7 +48,7 @@ protected:
             if (m_raiseAtOnce)
                 RaiseWindow();
             AppendProgressText("held", this);
-            WaitForSingleObject(m_release, 30000);
+            WaitForSingleObject(m_release, kHangMs);
             AppendProgressText("released", this);
             EnableFinishControls();
         });
@@ -71,14 +75,14 @@ public:
             m_result = m_dialog.DoModal();
             m_done = true;
         });
-        WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, 10000);
+        WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, kHangMs);
     }
     ~ModalRun()
     {
         if (!m_done && m_dialog.Window()) {
             m_dialog.Release();
             WaitUntil([this] { return IsWindowEnabled(GetDlgItem(m_dialog.Window(), IDOK)) != FALSE; },
-                      10000);
+                      kHangMs);
             PostMessageA(m_dialog.Window(), WM_CLOSE, 0, 0);
         }
         m_thread.join();
@@ -99,16 +103,27 @@ UINT CloseState(HWND window)
 }
 
 // The Z-order moves of the dialog windows of the thread that installed it.
+std::mutex g_movesLock;
 std::vector<HWND> g_dialogMoves;
 HHOOK g_moveHook = nullptr;
+
+// The drop to the bottom was seen, and the raise after it.
+bool DroppedThenRaised()
+{
+    std::lock_guard<std::mutex> hold(g_movesLock);
+    auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
+    return drop != g_dialogMoves.end() && std::find(drop, g_dialogMoves.end(), HWND_TOP) != g_dialogMoves.end();
+}
 
 LRESULT CALLBACK RecordDialogMoves(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING && ClassNameOf(call->hwnd) == "#32770") {
         const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
-        if (!(pos->flags & SWP_NOZORDER))
+        if (!(pos->flags & SWP_NOZORDER)) {
+            std::lock_guard<std::mutex> hold(g_movesLock);
             g_dialogMoves.push_back(pos->hwndInsertAfter);
+        }
     }
     return CallNextHookEx(g_moveHook, code, wParam, lParam);
 }
@@ -126,11 +141,12 @@ TEST(TarrywickDlgClass, ARaiseAskedForBeforeTheFirstPaintFollowsTheDrop)
         g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
     });
     ASSERT_NE(dialog.Window(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, kHangMs));
+    ASSERT_TRUE(WaitUntil(DroppedThenRaised, kHangMs)) << "no drop on the first paint, or no raise after it";
+    // Nothing moves it after the raise.
     Sleep(500);
     UnhookWindowsHookEx(g_moveHook);
-    auto drop = std::find(g_dialogMoves.begin(), g_dialogMoves.end(), HWND_BOTTOM);
-    ASSERT_NE(drop, g_dialogMoves.end()) << "no drop on the first paint";
+    std::lock_guard<std::mutex> hold(g_movesLock);
     EXPECT_EQ(g_dialogMoves.back(), HWND_TOP) << "the last move was not the raise";
     EXPECT_LT(ZIndex(dialog.Window()), ZIndex(competitor.Get()));
 }
@@ -155,11 +171,11 @@ TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
     EXPECT_FALSE(modal.Ended(1000));
 
     dialog.Release();
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, kHangMs));
     EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
     EXPECT_EQ(ReadLogBox(window), "held\r\nreleased\r\n");
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(modal.Ended(10000));
+    ASSERT_TRUE(modal.Ended(kHangMs));
     EXPECT_EQ(modal.Result(), IDCANCEL);
 }
 
@@ -169,9 +185,9 @@ TEST(TarrywickDlgClass, OkEndsTheFinishedDialog)
     ModalRun modal(dialog);
     dialog.Release();
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)) != FALSE; },
-                          10000));
+                          kHangMs));
     PressButton(dialog.Window(), IDOK);
-    ASSERT_TRUE(modal.Ended(10000));
+    ASSERT_TRUE(modal.Ended(kHangMs));
     EXPECT_EQ(modal.Result(), IDOK);
 }
 
@@ -182,7 +198,7 @@ TEST(TarrywickDlgClass, AWorkerThatCannotStartLeavesAClosableWindow)
     ASSERT_NE(dialog.Window(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)));
     PostMessageA(dialog.Window(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(modal.Ended(10000));
+    EXPECT_TRUE(modal.Ended(kHangMs));
 }
 
 namespace {
@@ -211,12 +227,12 @@ TEST(TarrywickDlgClass, AnEscDuringTheFinishStepIsIgnored)
     g_okButtonProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EscWhileOkIsEnabled)));
     dialog.Release();
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, kHangMs));
     EXPECT_FALSE(modal.Ended(1000));
     EXPECT_TRUE(IsWindowVisible(window)) << "ended by the Esc";
     EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
     PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(modal.Ended(10000));
+    ASSERT_TRUE(modal.Ended(kHangMs));
     EXPECT_EQ(modal.Result(), IDCANCEL);
 }
 
@@ -355,11 +371,40 @@ LRESULT CALLBACK CountingLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
 }
 
-// The log box's window procedure, slow to take a line.
-LRESULT CALLBACK SlowLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+// The log box's window procedure, held on the first line given to it once
+// armed until the test releases it; it records every text it is given.
+struct HeldBox {
+    std::atomic<bool> armed{false};
+    HANDLE holding = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> releasedByTheTest{false};
+    std::mutex lock;
+    std::vector<std::string> given;
+    ~HeldBox()
+    {
+        CloseHandle(holding);
+        CloseHandle(release);
+    }
+    std::vector<std::string> Given()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return given;
+    }
+} g_heldBox;
+
+LRESULT CALLBACK HoldingLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == EM_REPLACESEL)
-        Sleep(2000);
+    if (message == EM_REPLACESEL && lParam) {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        {
+            std::lock_guard<std::mutex> hold(g_heldBox.lock);
+            g_heldBox.given.push_back(text);
+        }
+        if (*text && g_heldBox.armed.exchange(false)) {
+            SetEvent(g_heldBox.holding);
+            g_heldBox.releasedByTheTest = WaitForSingleObject(g_heldBox.release, kHangMs) == WAIT_OBJECT_0;
+        }
+    }
     return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
 }
 
@@ -367,13 +412,6 @@ WNDPROC Subclass(HWND window, WNDPROC procedure)
 {
     return reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
-}
-
-// Waits until the dialog's thread has handled what was sent to it before.
-bool DialogThreadCaughtUp(HWND window)
-{
-    DWORD_PTR ignored = 0;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
 }
 
 // An open dialog whose worker has logged "held" and waits, with procedure in
@@ -416,10 +454,10 @@ void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
     long long given = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         AppendProgressText(lines[i].c_str(), &open.Dialog());
-        ASSERT_TRUE(DialogThreadCaughtUp(window)) << "line " << i;
         expected = KeepNewestLogText((expected + lines[i] + "\r\n").c_str(), 32766).GetString();
         given += static_cast<long long>(lines[i].size()) + 2;
-        std::string log = ReadLogBox(window);
+        std::string log;
+        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangMs);
         ASSERT_EQ(log.size(), expected.size()) << "line " << i;
         ASSERT_TRUE(log == expected) << "line " << i;
     }
@@ -471,16 +509,79 @@ TEST(Cp932TarrywickDlgClass, TheLogBoxNeverStartsInsideADoubleByteCharacter)
     ExpectTheNewestEndLineByLine(LinesPastTheLimit("x\x83\x7C"));
 }
 
-// The worker hands its lines over and goes on; they arrive in order.
-TEST(TarrywickDlgClass, TheWorkerDoesNotWaitForTheLogBox)
+namespace {
+
+// Numbered lines of about 1000 bytes.
+std::vector<std::string> NumberedLines(const std::string& name, int count)
 {
-    SubclassedLogBox open(&SlowLogBox);
-    ASSERT_NE(open.Box(), nullptr);
-    ASSERT_EQ(ReadLogBox(open.Window()), "held\r\n");
-    DWORD start = GetTickCount();
-    AppendProgressText("slow", &open.Dialog());
-    AppendProgressText("slower", &open.Dialog());
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    ASSERT_TRUE(DialogThreadCaughtUp(open.Window()));
-    EXPECT_EQ(ReadLogBox(open.Window()), "held\r\nslow\r\nslower\r\n");
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(name + " " + std::to_string(i) + " " + Words("w", 990 + i % 7));
+    return lines;
+}
+
+}  // namespace
+
+// The worker hands its lines over and goes on while the box is busy; the
+// lines that waited arrive together, in order, in one change of the box (a
+// full box loses its front once for all of them).
+TEST(TarrywickDlgClass, LinesThatWaitForABusyBoxArriveTogether)
+{
+    struct Row {
+        const char* name;
+        int before;  // lines in the box first
+        int held;    // lines handed over while the box is busy
+    } rows[] = {
+        {"the box fills up", 25, 12},
+        {"four times the box", 0, 130},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SubclassedLogBox open(&HoldingLogBox);
+        HWND window = open.Window();
+        ASSERT_NE(open.Box(), nullptr);
+        ASSERT_EQ(ReadLogBox(window), "held\r\n");
+        std::string expected = "held\r\n";
+        auto add = [&](const std::string& line) {
+            AppendProgressText(line.c_str(), &open.Dialog());
+            expected = KeepNewestLogText((expected + line + "\r\n").c_str(), 32766).GetString();
+        };
+        for (const std::string& line : NumberedLines("before", row.before))
+            add(line);
+        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == expected; }, kHangMs));
+
+        ResetEvent(g_heldBox.holding);
+        ResetEvent(g_heldBox.release);
+        g_heldBox.releasedByTheTest = false;
+        g_heldBox.armed = true;
+        add("busy");
+        ASSERT_EQ(WaitForSingleObject(g_heldBox.holding, kHangMs), WAIT_OBJECT_0);
+        size_t first = g_heldBox.Given().size();
+        std::string held;
+        for (const std::string& line : NumberedLines("held", row.held)) {
+            add(line);
+            held += line + "\r\n";
+        }
+        SetEvent(g_heldBox.release);
+        std::string log;
+        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangMs);
+        ASSERT_EQ(log.size(), expected.size());
+        ASSERT_TRUE(log == expected);
+        EXPECT_TRUE(g_heldBox.releasedByTheTest) << "a hand-over waited for the busy box";
+
+        std::vector<std::string> given = g_heldBox.Given();
+        given.erase(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(first));
+        std::vector<std::string> lines;
+        int removals = 0;
+        for (const std::string& text : given) {
+            if (text.empty())
+                ++removals;
+            else
+                lines.push_back(text);
+        }
+        ASSERT_EQ(lines.size(), 1u) << "the lines that waited came one change at a time";
+        EXPECT_LE(removals, 1);
+        std::string newest = KeepNewestLogText(held.c_str(), 32766).GetString();
+        EXPECT_TRUE(lines[0] == newest) << "not the lines that waited, in order";
+    }
 }
