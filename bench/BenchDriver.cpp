@@ -1,6 +1,7 @@
 // Times the runner side by side with its baselines, in one run on one Wine
 // prefix: medians of several repetitions, ratios.
-//   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder>
+//   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder> [row]
+// With row, only the rows whose name holds that text are run.
 #include "BenchClock.h"
 #include "WinSys.h"
 
@@ -16,6 +17,10 @@ const int kWindowRepetitions = 3;
 const int kCommands = 50;
 const int kWindowCommands = 200;
 const double kRunLimitSeconds = 600;
+// The log box's cap, and the bytes of argument of each command of the row
+// whose log passes it four times.
+const int kLogLimit = 32766;
+const int kPastTheCapArgument = 200;
 
 struct Watch {
     DWORD processId;
@@ -80,7 +85,7 @@ double MedianOf(std::vector<double> times)
 }
 
 struct Row {
-    const char* what;
+    std::string what;
     const char* firstName;
     const char* secondName;
     double target;  // 0: none
@@ -91,7 +96,7 @@ struct Row {
 // Runs the two command lines in turn, repetitions times each, so that both
 // meet the same load of the machine; the row gets their medians (-1 when a
 // run failed).
-Row Compare(const char* what, const char* firstName, const std::string& first, const char* secondName,
+Row Compare(const std::string& what, const char* firstName, const std::string& first, const char* secondName,
             const std::string& second, int repetitions, double target)
 {
     std::vector<double> firstTimes;
@@ -133,7 +138,7 @@ std::string Deployment(const std::string& runner, const std::string& folder, con
 
 void Report(const Row& row)
 {
-    std::printf("%-36s %-8s %7.3f s  %-18s %7.3f s  ratio %.2f", row.what, row.firstName, row.first,
+    std::printf("%-36s %-8s %7.3f s  %-18s %7.3f s  ratio %.2f", row.what.c_str(), row.firstName, row.first,
                 row.secondName, row.second, row.first / row.second);
     if (row.target > 0)
         std::printf(" (target <= %.2f)", row.target);
@@ -142,16 +147,28 @@ void Report(const Row& row)
 
 }  // namespace
 
+// One row to run: its name and how to run it.
+struct Pending {
+    std::string what;
+    const char* firstName;
+    std::string first;
+    const char* secondName;
+    std::string second;
+    int repetitions;
+    double target;
+};
+
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <folder>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <folder> [row]\n");
         return 2;
     }
     std::string runner = argv[1];
     std::string baseline = argv[2];
     std::string noop = argv[3];
     std::string folder = argv[4];
+    std::string only = argc == 6 ? argv[5] : "";
 
     std::vector<std::string> fifty;
     std::string batch = "@echo off\r\n";
@@ -170,6 +187,16 @@ int main(int argc, char** argv)
     while (failed.size() < 16384)
         failed += " argument";
     std::string failedWord = "C:\\no\\" + std::string(16384 - 6, 'x');
+    // Trivial commands with 200 bytes of arguments, as many as make a log of
+    // four times the box's cap ("Invoking " and "Completed exit code:0").
+    std::vector<std::string> pastTheCap;
+    for (size_t log = 0; log < 4u * kLogLimit;) {
+        std::string count = std::to_string(pastTheCap.size());
+        pastTheCap.push_back("\"" + noop + "\" " + count + " "
+                             + std::string(kPastTheCapArgument - count.size() - 1, 'a'));
+        log += 9 + pastTheCap.back().size() + 2 + 21 + 2;
+    }
+    std::string pastTheCapName = "past the cap (" + std::to_string(pastTheCap.size()) + " commands)";
 
     std::string runFifty = Deployment(runner, folder, "fifty", false, fifty);
     std::string runNone = Deployment(runner, folder, "none", false, {});
@@ -179,6 +206,21 @@ int main(int argc, char** argv)
     std::string failedNoWindow = Deployment(runner, folder, "failed", false, {failed});
     std::string failedWordWindow = Deployment(runner, folder, "failed-word-window", true, {failedWord});
     std::string failedWordNoWindow = Deployment(runner, folder, "failed-word", false, {failedWord});
+    std::string pastTheCapWindow = Deployment(runner, folder, "past-the-cap-window", true, pastTheCap);
+    std::string pastTheCapNoWindow = Deployment(runner, folder, "past-the-cap", false, pastTheCap);
+
+    std::vector<Pending> pending = {
+        {"50 trivial commands, no window", "runner", runFifty, "cmd.exe batch file",
+         "cmd /c \"" + batchFile + "\"", kRepetitions, 1.15},
+        {"no commands, no window", "runner", runNone, "start-up baseline", "\"" + baseline + "\"",
+         kRepetitions, 1.5},
+        {"200 trivial commands", "window", manyWindow, "no window", many, kWindowRepetitions, 1.2},
+        {pastTheCapName, "window", pastTheCapWindow, "no window", pastTheCapNoWindow, kWindowRepetitions, 1.3},
+        {"one failed 16 KB command", "window", failedWindow, "no window", failedNoWindow, kWindowRepetitions,
+         0},
+        {"one failed 16 KB command, no blank", "window", failedWordWindow, "no window", failedWordNoWindow,
+         kWindowRepetitions, 0},
+    };
 
     // One warm-up start of each program, so no column pays for first loads.
     Time(runNone);
@@ -186,20 +228,14 @@ int main(int argc, char** argv)
     Time("\"" + baseline + "\"");
     Time("cmd /c \"" + batchFile + "\"");
 
-    std::vector<Row> rows = {
-        Compare("50 trivial commands, no window", "runner", runFifty, "cmd.exe batch file",
-                "cmd /c \"" + batchFile + "\"", kRepetitions, 1.15),
-        Compare("no commands, no window", "runner", runNone, "start-up baseline", "\"" + baseline + "\"",
-                kRepetitions, 1.5),
-        Compare("200 trivial commands", "window", manyWindow, "no window", many, kWindowRepetitions, 1.2),
-        Compare("one failed 16 KB command", "window", failedWindow, "no window", failedNoWindow,
-                kWindowRepetitions, 0),
-        Compare("one failed 16 KB command, no blank", "window", failedWordWindow, "no window",
-                failedWordNoWindow, kWindowRepetitions, 0),
-    };
-    for (const Row& row : rows) {
-        if (row.first < 0 || row.second < 0) {
-            std::fprintf(stderr, "bench: a run of \"%s\" failed or timed out\n", row.what);
+    std::vector<Row> rows;
+    for (const Pending& row : pending) {
+        if (row.what.find(only) == std::string::npos)
+            continue;
+        rows.push_back(Compare(row.what, row.firstName, row.first, row.secondName, row.second, row.repetitions,
+                               row.target));
+        if (rows.back().first < 0 || rows.back().second < 0) {
+            std::fprintf(stderr, "bench: a run of \"%s\" failed or timed out\n", row.what.c_str());
             return 1;
         }
     }

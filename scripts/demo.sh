@@ -10,7 +10,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the demo runs: the two programs and the driver.
+"$root/scripts/build.sh" Tarrywick duvir demo-driver
 
 demo="$build/demo"
 rm -rf "$demo"
