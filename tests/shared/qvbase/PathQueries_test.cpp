@@ -133,13 +133,16 @@ TEST_F(PathQueries, LongPathsExistOnlyThroughTheLongForms)
 TEST_F(PathQueries, AWildcardNeverExistsNorDeletesWhatItMatches)
 {
     // A library member may hold any character, so these texts are valid;
-    // the system's directory search would still match them as patterns.
+    // the system's directory search would still match them as patterns, and
+    // it reads '<', '>' and '"' as wildcards too.
     WriteFile("lib.gxk\\entry.txt");
-    for (const char* member : {"e?try.txt", "*", "entry.*", "*.txt"}) {
+    for (const char* member :
+         {"e?try.txt", "*", "entry.*", "*.txt", "entry.tx>", ">>>>>>>>>", "<.txt", "entry\"txt"}) {
         const std::string text = At(std::string("lib.gxk\\") + member);
         SCOPED_TRACE(text);
         Path path(text.c_str());
         DynamicPath dynamic(text.c_str());
+        ASSERT_TRUE(path.IsValid(false, nullptr));
         EXPECT_FALSE(path.FileExists());
         EXPECT_FALSE(path.FileExistsLong());
         EXPECT_FALSE(path.Exists(kPathIsEither));
