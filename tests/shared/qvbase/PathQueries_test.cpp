@@ -169,6 +169,24 @@ TEST_F(PathQueries, DirectoryExistsOfTheFolderThatWouldHoldAFile)
     EXPECT_TRUE(drive.DirectoryExists(false));
 }
 
+TEST_F(PathQueries, DirectoryExistsNeverCutsALongFolderPart)
+{
+    // A folder of exactly 260 bytes, and folder parts of 261 and 262 bytes
+    // that cut to 260 would name it.
+    const size_t room = 260 - root_.size() - 1;
+    const std::string shorter = std::string(100, 'd') + "\\" + std::string(room - 101, 'e');
+    MakeFolder(shorter);
+    ASSERT_EQ(At(shorter).size(), 260u);
+    for (const char* more : {"x", "xy"}) {
+        SCOPED_TRACE(more);
+        const DynamicPath path(At(shorter + more + "\\file.txt").c_str());
+        EXPECT_FALSE(path.DirectoryExists(false));
+        EXPECT_FALSE(path.DirectoryExistsLong(false));
+        MakeFolder(shorter + more);
+        EXPECT_TRUE(path.DirectoryExistsLong(false));
+    }
+}
+
 TEST_F(PathQueries, ThreadOverridesAnswerBeforeTheDisk)
 {
     const std::string virtualFile = At("virtual\\a.ini");
