@@ -30,9 +30,9 @@ bool FilesAreIdenticalImpl(const PathBase& first, const PathBase& second)
 
 extern "C" BOOL WINAPI FilesAreIdentical(const char* firstPath, const char* secondPath)
 {
-    // A Path would cut a longer text: two different files could then be
-    // compared as one.
-    if (!firstPath || !secondPath || std::strlen(firstPath) >= 260 || std::strlen(secondPath) >= 260)
+    // A Path holds 260 bytes and would cut a longer text: two different
+    // files could then be compared as one.
+    if (!firstPath || !secondPath || std::strlen(firstPath) > 260 || std::strlen(secondPath) > 260)
         return FALSE;
     EnsureUnwindTablesRegistered();
     try {

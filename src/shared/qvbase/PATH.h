@@ -349,8 +349,9 @@ struct FindFileFilter {
 };
 
 // The existence test behind FileExists, Exists and their Long forms: false
-// for an incomplete or invalid path; one trailing '\' is ignored; the
-// calling thread's override table answers first (FileExistsMap.h).
+// for an incomplete or invalid path and for one holding a wildcard of the
+// directory search ('*', '?', '<', '>', '"'); one trailing '\' is ignored;
+// the calling thread's override table answers first (FileExistsMap.h).
 bool PathExists(const StaticPath& path, bool useLongApi, int type);
 bool PathExists(const DynamicPath& path, bool useLongApi, int type);
 

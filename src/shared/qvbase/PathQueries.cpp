@@ -103,11 +103,12 @@ void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, b
     });
 }
 
-// A library member may hold '*' and '?' and still be valid; as a pattern it
-// would be matched by the directory search, but no item is named so.
+// A library member may hold '*', '?', '<', '>' and '"' and still be valid;
+// the directory search reads all five as wildcards and would match the text as
+// a pattern, but no item is named so.
 bool CanExist(const PathBase& path)
 {
-    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?");
+    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?<>\"");
 }
 
 }  // namespace

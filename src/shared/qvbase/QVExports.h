@@ -23,7 +23,7 @@ extern "C" {
 
 // TRUE when both files have the same size and the same bytes; FALSE when
 // they differ, when either cannot be opened or read, and for a path text of
-// 260 bytes or more.
+// more than 260 bytes (a Path's whole text).
 BOOL WINAPI FilesAreIdentical(const char* firstPath, const char* secondPath);
 // The configuration folder with the "CfgLocation" override of
 // "Software\Ostrovel\Quorvalis\<registryVersion>", created when missing.

@@ -16,6 +16,23 @@ uint32_t Word(const char* bytes)
     return word;
 }
 
+// Whole characters of the code page, as _mbslen counts them: a lead byte
+// followed by the NUL is not one.
+int WholeChars(const char* text)
+{
+    const MultiByte::LeadBytes lead;
+    int chars = 0;
+    for (const char* p = text; *p; ++chars) {
+        if (lead.IsLead(static_cast<unsigned char>(*p))) {
+            if (!p[1])
+                break;
+            ++p;
+        }
+        ++p;
+    }
+    return chars;
+}
+
 }  // namespace
 
 bool QVStringTable::ByteOrder::operator()(const DynamicString& a, const DynamicString& b) const
@@ -40,7 +57,7 @@ QVStringTable::~QVStringTable() = default;
 int QVStringTable::Hash(const String& text)
 {
     const char* bytes = text.GetText();
-    const int n = MultiByte::LeadBytes().CountChars(bytes);
+    const int n = WholeChars(bytes);
     uint32_t value;
     if (n >= 8)
         value = Word(bytes) + Word(bytes + 4);

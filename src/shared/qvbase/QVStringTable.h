@@ -35,9 +35,11 @@ public:
     int32_t GetCount() const { return int32_t(strings_.size()); }
 
     // Bucket of a text that is not empty, from its first bytes read as
-    // little-endian words and its character count n in the run time's code
-    // page: n >= 8 (word 1 + word 2) mod 2^32; n 4 to 7 word 1; n <= 3 the
-    // first byte as a signed number widened to 32 bits. Then modulo 10009.
+    // little-endian words and its count n of whole characters in the run
+    // time's code page (a lead byte before the NUL is none): n >= 8 (word 1 +
+    // word 2) mod 2^32; n 4 to 7 word 1; n <= 3 the first byte as a signed
+    // number widened to 32 bits. Then modulo 10009.
+    //   Hash("abc\x83") == 97 in code page 932 (n = 3), 6439 in 1252 (n = 4)
     static int Hash(const String& text);
 
 private:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <float.h>
 #include <limits>
 #include <utility>
 
@@ -386,11 +387,34 @@ namespace {
 // step. 0 is the start of the process: the first draw starts from the seeds.
 std::atomic<uint64_t> randomState{0};
 
-// Rounds to a double: the x87 unit would keep more bits.
-double Rounded(double value)
+// The x87 unit's precision control for one thread's arithmetic, set to 53
+// bits while the object lives: each step then rounds once, to a double. At
+// the 64 bits the run time starts with, a step rounds to 64 bits and its
+// store again to 53, which now and then gives the other neighbour.
+class DoublePrecision {
+public:
+    DoublePrecision() : saved_(_controlfp(0, 0)) { _controlfp(_PC_53, _MCW_PC); }
+    ~DoublePrecision() { _controlfp(saved_, _MCW_PC); }
+    DoublePrecision(const DoublePrecision&) = delete;
+    DoublePrecision& operator=(const DoublePrecision&) = delete;
+
+private:
+    unsigned int saved_;
+};
+
+// y * (1/30307) + x * (1/30269), plus z * (1/30323), less its integer part,
+// each step in binary64 on the x87 unit (no SSE2 needed). The volatile loads
+// and stores keep the arithmetic inside the precision's lifetime.
+double FractionOfSum(int32_t x, int32_t y, int32_t z)
 {
-    volatile double rounded = value;
-    return rounded;
+    DoublePrecision precision;
+    volatile double vx = x;
+    volatile double vy = y;
+    volatile double vz = z;
+    volatile double r = vy * (1.0 / 30307) + vx * (1.0 / 30269);
+    r = r + vz * (1.0 / 30323);
+    volatile double fraction = r - std::floor(r);
+    return fraction;
 }
 
 }  // namespace
@@ -416,9 +440,7 @@ double ToolboxRandom()
         z = 170 * z % 30323;
         next = uint64_t(x) | uint64_t(y) << 16 | uint64_t(z) << 32;
     } while (!randomState.compare_exchange_weak(state, next));
-    const double r = Rounded(Rounded(Rounded(y * (1.0 / 30307)) + Rounded(x * (1.0 / 30269))) +
-                             Rounded(z * (1.0 / 30323)));
-    double fraction = Rounded(r - std::floor(r));
+    double fraction = FractionOfSum(x, y, z);
     if (fraction < 0)
         fraction += 1.0;
     return fraction;

@@ -95,7 +95,7 @@ int ToolboxBinarySearch(const void* base, int count, int itemSize, const void* k
 void ToolboxQuickSort(void* base, int count, int itemSize, ToolboxCompare compare);
 // Unsigned bytes, the first difference decides: -1, 0 or 1.
 int ToolboxCompareBytes(const void* a, const void* b, int size);
-double ToolboxRandom();  // [0, 1)
+double ToolboxRandom();  // [0, 1); every step of the formula in binary64
 // min + ToolboxRandom() * (max - min); min itself when max < min.
 double ToolboxRandomRange(double min, double max);
 

@@ -88,7 +88,7 @@ TEST_F(FileComparison, FilesThatCannotBeReadAreNeverIdentical)
     EXPECT_EQ(filesAreIdentical(present.c_str(), nullptr), FALSE);
 }
 
-TEST_F(FileComparison, PathTextsOf260BytesOrMoreAreNeverIdentical)
+TEST_F(FileComparison, PathTextsPast260BytesAreNeverIdentical)
 {
     // Three files whose names cut to 260 bytes are the first one's.
     const std::string cut = std::string(259 - root_.size(), 'n');
@@ -96,12 +96,17 @@ TEST_F(FileComparison, PathTextsOf260BytesOrMoreAreNeverIdentical)
     WriteFile(cut, "cut");
     WriteFile(cut + "x", "one");
     WriteFile(cut + "y", "two");
+    WriteFile(cut + "z", "cut");
     const std::string path = At(cut);
     ASSERT_EQ(path.size(), 260u);
     EXPECT_EQ(filesAreIdentical((path + "x").c_str(), (path + "y").c_str()), FALSE);
-    EXPECT_EQ(filesAreIdentical(path.c_str(), path.c_str()), FALSE);
+    EXPECT_EQ(filesAreIdentical((path + "z").c_str(), path.c_str()), FALSE);
+    EXPECT_EQ(filesAreIdentical(path.c_str(), (path + "z").c_str()), FALSE);
 
+    // A Path holds 260 bytes whole.
+    EXPECT_EQ(filesAreIdentical(path.c_str(), path.c_str()), TRUE);
     const std::string shorter = path.substr(0, 259);
-    WriteFile(cut.substr(0, cut.size() - 1), "259");
-    EXPECT_EQ(filesAreIdentical(shorter.c_str(), shorter.c_str()), TRUE);
+    WriteFile(cut.substr(0, cut.size() - 1), "cut");
+    EXPECT_EQ(filesAreIdentical(shorter.c_str(), path.c_str()), TRUE);
+    EXPECT_EQ(filesAreIdentical(path.c_str(), shorter.c_str()), TRUE);
 }

@@ -133,13 +133,16 @@ TEST_F(PathQueries, LongPathsExistOnlyThroughTheLongForms)
 TEST_F(PathQueries, AWildcardNeverExistsNorDeletesWhatItMatches)
 {
     // A library member may hold any character, so these texts are valid;
-    // the system's directory search would still match them as patterns.
+    // the system's directory search would still match them as patterns, and
+    // it reads '<', '>' and '"' as wildcards too.
     WriteFile("lib.gxk\\entry.txt");
-    for (const char* member : {"e?try.txt", "*", "entry.*", "*.txt"}) {
+    for (const char* member :
+         {"e?try.txt", "*", "entry.*", "*.txt", "entry.tx>", ">>>>>>>>>", "<.txt", "entry\"txt"}) {
         const std::string text = At(std::string("lib.gxk\\") + member);
         SCOPED_TRACE(text);
         Path path(text.c_str());
         DynamicPath dynamic(text.c_str());
+        ASSERT_TRUE(path.IsValid(false, nullptr));
         EXPECT_FALSE(path.FileExists());
         EXPECT_FALSE(path.FileExistsLong());
         EXPECT_FALSE(path.Exists(kPathIsEither));
@@ -164,6 +167,24 @@ TEST_F(PathQueries, DirectoryExistsOfTheFolderThatWouldHoldAFile)
     Path drive;
     drive = "C:absent.txt";  // its folder part "C:" is read as "C:\"
     EXPECT_TRUE(drive.DirectoryExists(false));
+}
+
+TEST_F(PathQueries, DirectoryExistsNeverCutsALongFolderPart)
+{
+    // A folder of exactly 260 bytes, and folder parts of 261 and 262 bytes
+    // that cut to 260 would name it.
+    const size_t room = 260 - root_.size() - 1;
+    const std::string shorter = std::string(100, 'd') + "\\" + std::string(room - 101, 'e');
+    MakeFolder(shorter);
+    ASSERT_EQ(At(shorter).size(), 260u);
+    for (const char* more : {"x", "xy"}) {
+        SCOPED_TRACE(more);
+        const DynamicPath path(At(shorter + more + "\\file.txt").c_str());
+        EXPECT_FALSE(path.DirectoryExists(false));
+        EXPECT_FALSE(path.DirectoryExistsLong(false));
+        MakeFolder(shorter + more);
+        EXPECT_TRUE(path.DirectoryExistsLong(false));
+    }
 }
 
 TEST_F(PathQueries, ThreadOverridesAnswerBeforeTheDisk)

@@ -59,6 +59,8 @@ TEST(StringTable, HashTakesTheFirstBytesByLength)
         {"abcdefgh", 2259},          // the first two words added
         {"abcdefghijk", 2259},
         {"\x83\x5C\x83\x5C" "a", 7132},  // five single-byte characters
+        {"abc\x83", 6439},           // four characters: the first word
+        {"abcdefg\x83", 9778},       // eight characters: two words
     };
     ExpectBuckets(rows, sizeof rows / sizeof rows[0]);
 }
@@ -68,6 +70,9 @@ TEST_F(Cp932StringTable, HashCountsDoubleByteCharactersOnce)
     const HashRow rows[] = {
         {"\x83\x5C\x83\x5C" "a", 5181},                 // three characters: the first byte
         {"\x83\x5C\x83\x5C\x83\x5C\x83\x5C", 7132},     // four characters: the first word
+        // A lead byte before the NUL is no character.
+        {"abc\x83", 97},
+        {"abcdefg\x83", 401},
     };
     ExpectBuckets(rows, sizeof rows / sizeof rows[0]);
 }

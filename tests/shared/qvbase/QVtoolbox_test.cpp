@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <float.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -54,6 +55,33 @@ double FromBits(uint64_t bits)
     return value;
 }
 
+uint64_t BitsOf(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The generator's formula on its own: every step in SSE2, whose doubles are
+// binary64 with no wider intermediate, apart from the x87 code under test.
+struct ReferenceRandom {
+    int32_t x = 5009;
+    int32_t y = 3183;
+    int32_t z = 5009;
+
+    __attribute__((target("sse2,fpmath=sse"))) double Next()
+    {
+        x = 171 * x % 30269;
+        y = 172 * y % 30307;
+        z = 170 * z % 30323;
+        double r = y * (1.0 / 30307) + x * (1.0 / 30269);
+        r = r + z * (1.0 / 30323);
+        while (r >= 1.0)  // exact: r is below 3
+            r -= 1.0;
+        return r;
+    }
+};
+
 }  // namespace
 
 // Kept first: the generator's sequence is process-wide.
@@ -62,6 +90,27 @@ TEST(Toolbox, EveryProcessDrawsTheSameRandomSequence)
     EXPECT_EQ(ToolboxRandom(), 0.44389070949730713);
     EXPECT_EQ(ToolboxRandom(), 0.8876689227316021);
     EXPECT_EQ(ToolboxRandom(), 0.9208607072665904);
+    // Far into the sequence every draw is the formula's binary64 value to the
+    // bit (draw 2181 is the first a double rounding changes), whatever the
+    // caller's x87 precision, which stays as it was.
+    ReferenceRandom reference;
+    for (int i = 0; i < 3; ++i)
+        reference.Next();
+    const unsigned int callers = _controlfp(0, 0);
+    _controlfp(_PC_64, _MCW_PC);
+    int wrong = 0;
+    for (int draw = 4; draw <= 100000; ++draw) {
+        const uint64_t expected = BitsOf(reference.Next());
+        const uint64_t drawn = BitsOf(ToolboxRandom());
+        if (draw == 2181) {
+            EXPECT_EQ(drawn, 0x3fe2d63066a292e6ull) << "draw 2181";
+        }
+        if (drawn != expected && ++wrong <= 3)
+            ADD_FAILURE() << "draw " << draw << ": " << std::hex << drawn << ", not " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(_controlfp(0, 0) & _MCW_PC, unsigned(_PC_64));
+    _controlfp(callers, _MCW_PC);
     for (int i = 0; i < 10000; ++i) {
         const double value = ToolboxRandomRange(75.0, 100.0);
         ASSERT_GE(value, 75.0);
