@@ -4,10 +4,16 @@
 //   looking up every value in the same order (target: 10 times faster or more);
 //   decompression of the binary form's body by OvCompressor::UncompressRaw
 //   against a plain uncompress of the same bytes, parsing left out (target:
-//   within 1.1).
-// Usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions]]
+//   within 1.1);
+//   a section of n and of 2n items read by IniObj::ReadFile: plain items, and
+//   one continuation run ("T Line1", then "T Line2" on every line) stored as
+//   text and in the binary form; the ratio of the two times shows how they
+//   grow (2 linear, 4 quadratic).
+// Usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions [lines]]]
 #include "BenchClock.h"
+#include "BenchGrowth.h"
 #include "Compressor.h"
+#include "INIOBJ.h"
 #include "IniText.h"
 #include "QEException.h"
 
@@ -16,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,17 +122,106 @@ bool PlaceCompressionLibrary(const std::string& scratch, const std::string& libr
            LoadLibraryA((bin + "\\qvbase.dll").c_str()) != nullptr;
 }
 
+// "[S]", then lines items: "k<i> = b" (plain), or "T Line1 = a" followed by
+// "T Line2 = b" (one continuation run).
+std::string SectionOfItems(long lines, bool continuation)
+{
+    std::string text = "[S]\r\n";
+    for (long i = 0; i < lines; ++i) {
+        if (!continuation)
+            text += "k" + std::to_string(i) + " = b\r\n";
+        else
+            text += i == 0 ? "T Line1 = a\r\n" : "T Line2 = b\r\n";
+    }
+    return text;
+}
+
+// The binary form: the 20-byte signature field, the data offset, 0, the
+// text's length, then a bare zlib stream of the text.
+std::string BinaryForm(const std::string& text)
+{
+    uLongf streamSize = compressBound(uLong(text.size()));
+    std::string form(32 + streamSize, '\0');
+    std::memcpy(&form[0], "QuorvalisBinary", 15);
+    const uint32_t header[3] = {32, 0, uint32_t(text.size())};
+    std::memcpy(&form[20], header, sizeof header);
+    compress(reinterpret_cast<Bytef*>(&form[32]), &streamSize,
+             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+    form.resize(32 + streamSize);
+    return form;
+}
+
+// Seconds of one IniObj::ReadFile of the file; a negative time when the
+// section does not read back as written.
+double TimeReadFile(const std::string& path, long lines, bool continuation)
+{
+    try {
+        StaticPath file(path.c_str());
+        IniObj ini;
+        const double start = Seconds();
+        ini.ReadFile(file);
+        const double seconds = Seconds() - start;
+        const IniTextSection* section = IniTextFindSection(ini.GetContext(), "S");
+        const char* value = nullptr;
+        const bool same =
+            section && continuation
+                ? ToolboxListCount(section->items) == 1 &&
+                      IniTextGetRawString(ini.GetContext(), "S", "T", &value) &&
+                      std::strlen(value) == size_t(lines)
+                : section && ToolboxListCount(section->items) == lines;
+        return same ? seconds : -1.0;
+    } catch (const QEException& e) {
+        std::printf("reading %s failed: %d %s\n", path.c_str(), e.GetErrorCode(), e.GetDescription());
+        return -1.0;
+    }
+}
+
+// The section read at n and 2n lines, for each stored form of the items.
+bool ReportContinuationGrowth(const std::string& scratch, long lines, int rounds)
+{
+    struct Row {
+        const char* name;
+        bool continuation;
+        bool binary;
+    };
+    const Row rows[] = {
+        {"plain items, text", false, false},
+        {"one continuation run, text", true, false},
+        {"one continuation run, binary form", true, true},
+    };
+    std::printf("a section of n items read by IniObj::ReadFile, median of %d\n", rounds);
+    for (const Row& row : rows) {
+        bool same = true;
+        const Growth growth = MeasureGrowth(lines, rounds, [&](long n) {
+            const std::string path = scratch + "\\growth-" + std::to_string(n) + ".ini";
+            const std::string text = SectionOfItems(n, row.continuation);
+            if (!WriteFileBytes(path, row.binary ? BinaryForm(text) : text))
+                same = false;
+            const double seconds = TimeReadFile(path, n, row.continuation);
+            same = same && seconds >= 0;
+            return seconds;
+        });
+        if (!same) {
+            std::printf("the section of %s did not read back as written\n", row.name);
+            return false;
+        }
+        ReportGrowth(row.name, "lines", growth);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::printf("usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions]]\n");
+        std::printf("usage: ini_bench <scratch folder> <ovzlibwapi.dll> [lookup rounds [decompressions [lines]]]\n");
         return 2;
     }
     const std::string scratch = argv[1];
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     const int decompressions = argc > 4 ? std::atoi(argv[4]) : 200;
+    const long growthLines = argc > 5 ? std::atol(argv[5]) : 50000;
     if (!PlaceCompressionLibrary(scratch, argv[2])) {
         std::printf("cannot place the compression library in %s\n", scratch.c_str());
         return 1;
@@ -211,6 +307,8 @@ int main(int argc, char** argv)
     std::printf("  OvCompressor::UncompressRaw  %9.3f ms\n", a * 1e3);
     std::printf("  plain uncompress             %9.3f ms\n", b * 1e3);
     std::printf("  ratio UncompressRaw/uncompress  %.3f (target 1.1 or less)\n", a / b);
+    if (!ReportContinuationGrowth(scratch, growthLines, rounds))
+        return 1;
     std::printf("(checksum %lld)\n", sink);
     return 0;
 }

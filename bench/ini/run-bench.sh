@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the INI benchmark with optimisation in its own build folder and runs
 # it once under Wine. Not a test: it prints times and ratios.
-# Usage: bench/ini/run-bench.sh [look-up rounds [decompressions]]
+# Usage: bench/ini/run-bench.sh [look-up rounds [decompressions [lines]]]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}

@@ -1,8 +1,12 @@
 // Numbers written and read by the foundation against the C library, side by
 // side in one run: 1 000 000 doubles formatted with the XML stream's own
 // format ("%.16g", '.' kind) against snprintf, and read back with
-// String::ToDouble against strtod. Prints the times and their ratios.
+// String::ToDouble against strtod. Prints the times and their ratios. Then a
+// start tag of n and of 2n attributes read and its attributes taken by name,
+// in the tag's order and in the reverse order; the ratio of the two times
+// shows how they grow (2 linear, 4 quadratic).
 #include "BenchClock.h"
+#include "BenchGrowth.h"
 #include "QVMemoryStream.h"
 #include "QVXmlMemoryStream.h"
 #include "qestring.h"
@@ -113,11 +117,78 @@ StreamTimes TimeStream(QVMemoryStream& stream, const std::vector<double>& values
     return times;
 }
 
+// "<e a0='0' a1='1' ... >" with count attributes.
+std::string StartTag(long count)
+{
+    std::string text = "<e";
+    for (long i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    return text + ">";
+}
+
+// The seconds of reading the start tag (taking false) or of taking every
+// attribute after it was read; -1 when an attribute comes back otherwise.
+double TimeAttributes(long count, bool take, bool reverse)
+{
+    const std::string text = StartTag(count);
+    QVXmlMemoryStream stream;
+    stream.WriteBytes(text.data(), uint32_t(text.size()));
+    stream.SetOffset(0);
+    QVXmlAttributeList attributes;
+    std::vector<std::string> names;
+    for (long i = 0; i < count; ++i)
+        names.push_back("a" + std::to_string(reverse ? count - 1 - i : i));
+    double start = Seconds();
+    stream.ReadElementStart("e", attributes);
+    const double read = Seconds() - start;
+    if (long(attributes.GetCount()) != count)
+        return -1.0;
+    if (!take)
+        return read;
+    long same = 0;
+    start = Seconds();
+    for (long i = 0; i < count; ++i)
+        same += attributes.ReadInt(names[size_t(i)].c_str()) == (reverse ? count - 1 - i : i);
+    const double taken = Seconds() - start;
+    return same == count && attributes.GetCount() == 0 ? taken : -1.0;
+}
+
+bool ReportAttributeGrowth(long count)
+{
+    struct Row {
+        const char* name;
+        bool take;
+        bool reverse;
+    };
+    const Row rows[] = {
+        {"start tag read", false, false},
+        {"every attribute taken, in order", true, false},
+        {"every attribute taken, reversed", true, true},
+    };
+    std::printf("a start tag of n attributes (QVXmlAttributeList), median of 3\n");
+    for (const Row& row : rows) {
+        bool same = true;
+        const Growth growth = MeasureGrowth(count, 3, [&](long n) {
+            const double seconds = TimeAttributes(n, row.take, row.reverse);
+            same = same && seconds >= 0;
+            return seconds;
+        });
+        if (!same) {
+            std::printf("the attributes came back otherwise (%s)\n", row.name);
+            return false;
+        }
+        ReportGrowth(row.name, "attrs", growth);
+    }
+    std::printf("\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long attributeCount = argc > 2 ? std::atol(argv[2]) : 10000;
     const std::vector<double> values = MakeValues(count);
     _locale_t cLocale = _create_locale(LC_ALL, "C");
 
@@ -216,6 +287,8 @@ int main(int argc, char** argv)
     }
     std::printf("  ratio XML/binary per value: write %.1f, read %.1f\n\n",
                 xmlTimes.write / binaryTimes.write, xmlTimes.read / binaryTimes.read);
+    if (!ReportAttributeGrowth(attributeCount))
+        return 1;
     std::printf("(checksum %lld %g)\n", sink, total);
     return 0;
 }

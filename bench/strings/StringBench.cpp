@@ -1,13 +1,18 @@
 // The foundation's strings against std::string, measured side by side in one
 // run: whole-word case-insensitive replace-all on a command line, and copying
-// a 1 MiB text. Prints the times and their ratios.
+// a 1 MiB text. Prints the times and their ratios. Then paths of n and of 2n
+// components: dots resolved and a matching tail stripped; the ratio of the two
+// times shows how they grow (2 linear, 4 quadratic).
 #include "BenchClock.h"
+#include "BenchGrowth.h"
+#include "PATH.h"
 #include "WinSys.h"
 #include "qestring.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,12 +73,76 @@ void ReportRatio(const char* title, const char* ours, double oursSeconds, const 
     std::printf("  %-22s %10.3f us/%s\n", theirs, theirsSeconds * 1e6 / double(runs), unit);
 }
 
+// count times piece.
+std::string Repeated(const std::string& piece, long count)
+{
+    std::string text;
+    text.reserve(piece.size() * size_t(count));
+    for (long i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// C:\ab\ab\...\..\..\...\end (components components in all): half of them
+// appended to the result, then removed again. -1 when the result differs.
+double TimeResolveDots(long components)
+{
+    const long half = components / 2;
+    DynamicPath path((std::string("C:\\") + Repeated("ab\\", half) + Repeated("..\\", half) +
+                      "end").c_str());
+    const double start = Seconds();
+    const bool resolved = path.ResolveDotComponents();
+    const double seconds = Seconds() - start;
+    return resolved && std::strcmp(path.GetText(), "C:\\end") == 0 ? seconds : -1.0;
+}
+
+// C:\root\ab\...\ab with the tail ab\...\Ab of components components.
+double TimeStripTail(long components)
+{
+    const DynamicPath path(
+        (std::string("C:\\root\\") + Repeated("ab\\", components - 1) + "ab").c_str());
+    const DynamicPath tail((Repeated("aB\\", components - 1) + "Ab").c_str());
+    DynamicPath head;
+    const double start = Seconds();
+    const bool stripped = path.StripMatchingTail(tail, head);
+    const double seconds = Seconds() - start;
+    return stripped && std::strcmp(head.GetText(), "C:\\root") == 0 ? seconds : -1.0;
+}
+
+bool ReportPathGrowth(long components)
+{
+    struct Row {
+        const char* name;
+        double (*time)(long);
+    };
+    const Row rows[] = {
+        {"ResolveDotComponents", TimeResolveDots},
+        {"StripMatchingTail", TimeStripTail},
+    };
+    std::printf("a DynamicPath of n components, median of 3\n");
+    for (const Row& row : rows) {
+        bool same = true;
+        const Growth growth = MeasureGrowth(components, 3, [&](long n) {
+            const double seconds = row.time(n);
+            same = same && seconds >= 0;
+            return seconds;
+        });
+        if (!same) {
+            std::printf("%s gave another result\n", row.name);
+            return false;
+        }
+        ReportGrowth(row.name, "comps", growth);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const long runs = argc > 1 ? std::atol(argv[1]) : 1000000;
     const long copies = argc > 2 ? std::atol(argv[2]) : 2000;
+    const long components = argc > 3 ? std::atol(argv[3]) : 8000;
 
     // Both versions must agree before they are timed.
     DynamicString check(kCommandLine);
@@ -140,7 +209,9 @@ int main(int argc, char** argv)
                 dynamicCopies, copies);
     std::printf("  %-22s %10.3f us/copy\n", "DynamicString", perShared * 1e6);
     std::printf("  %-22s %10.3f us/copy\n", "std::string", perCopied * 1e6);
-    std::printf("  ratio std::string/DynamicString  %.0f\n", perCopied / perShared);
+    std::printf("  ratio std::string/DynamicString  %.0f\n\n", perCopied / perShared);
+    if (!ReportPathGrowth(components))
+        return 1;
     std::printf("(checksum %lld)\n", sink);
     return 0;
 }

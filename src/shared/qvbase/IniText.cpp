@@ -178,6 +178,8 @@ int IniTextFindContinuationRun(ToolboxList items, int position, int32_t* prefixL
     return length;
 }
 
+// Joins the run into its first item and frees the others, whose slots are
+// left to the caller; -5261 (nothing changed) when out of memory.
 int32_t JoinRun(ToolboxList items, int position, int length, int32_t prefixLength)
 {
     IniTextItem* first = ItemAt(items, position);
@@ -203,12 +205,46 @@ int32_t JoinRun(ToolboxList items, int position, int length, int32_t prefixLengt
     std::free(first->value);
     first->tag = tag;
     first->value = value;
-    for (int i = 1; i < length; ++i) {
-        IniTextItem* joined = nullptr;
-        ToolboxListRemove(items, &joined, position + 1);
-        FreeItem(joined);
-    }
+    for (int i = 1; i < length; ++i)
+        FreeItem(ItemAt(items, position + i));
     return 0;
+}
+
+void MoveItem(ToolboxList items, int from, int to)
+{
+    if (from != to)
+        *static_cast<IniTextItem**>(ToolboxListGetItemPointer(items, to)) = ItemAt(items, from);
+}
+
+// Joins the runs of one section in a single pass: every item that stays is
+// moved down once over the slots of the items joined into an earlier one, and
+// the list is cut once at the end. After a failed join the items from the
+// failed run on stay as they were.
+int32_t JoinSectionRuns(ToolboxList items)
+{
+    const int count = ToolboxListCount(items);
+    int kept = 0;
+    int position = 1;
+    int32_t rc = 0;
+    while (position <= count) {
+        int32_t prefixLength = 0;
+        int length = IniTextFindContinuationRun(items, position, &prefixLength);
+        if (length > 0) {
+            rc = JoinRun(items, position, length, prefixLength);
+            if (rc < 0)
+                break;
+        } else {
+            length = 1;
+        }
+        MoveItem(items, position, ++kept);
+        position += length;
+    }
+    for (; position <= count; ++position)
+        MoveItem(items, position, ++kept);
+    // Removing the last item moves nothing.
+    while (ToolboxListCount(items) > kept)
+        ToolboxListRemove(items, nullptr, 0);
+    return rc;
 }
 
 }  // namespace
@@ -402,16 +438,9 @@ bool IniTextParseContinuationTag(const char* tag, int32_t* number, int32_t* pref
 int32_t IniTextJoinContinuationItems(IniTextContext* context)
 {
     for (int s = 1; s <= ToolboxListCount(context->sections); ++s) {
-        ToolboxList items = SectionAt(context->sections, s)->items;
-        for (int position = 1; position <= ToolboxListCount(items); ++position) {
-            int32_t prefixLength = 0;
-            const int length = IniTextFindContinuationRun(items, position, &prefixLength);
-            if (length == 0)
-                continue;
-            const int32_t rc = JoinRun(items, position, length, prefixLength);
-            if (rc < 0)
-                return rc;
-        }
+        const int32_t rc = JoinSectionRuns(SectionAt(context->sections, s)->items);
+        if (rc < 0)
+            return rc;
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "PathText.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using path_text::PathChars;
 
@@ -44,6 +46,125 @@ int EndOfNextLevel(const PathChars& chars, int position)
     return sep < 0 ? chars.Count() : sep;
 }
 
+// A path text grown by AppendComponent and cut by RemoveLastComponent, with
+// the same results, at a cost that follows the characters added or removed:
+// the characters' offsets are kept as they come.
+class ComponentText {
+public:
+    bool IsEmpty() const { return bytes_.empty(); }
+    const std::string& Bytes() const { return bytes_; }
+
+    void Assign(const char* text, int byteCount)
+    {
+        Clear();
+        Add(text, byteCount);
+    }
+
+    void Clear()
+    {
+        bytes_.clear();
+        starts_.clear();
+    }
+
+    // As PathBase::AppendComponent: one '\' between the two unless the text
+    // ends in '\' or ':', and none at the component's start.
+    void Append(const char* component, int byteCount)
+    {
+        if (IsEmpty()) {
+            Add(component, byteCount);
+            return;
+        }
+        if (!IsSepOrColon(Count() - 1))
+            Add("\\", 1);
+        if (byteCount > 0 && component[0] == '\\')
+            Add(component + 1, byteCount - 1);
+        else
+            Add(component, byteCount);
+    }
+
+    // As PathBase::RemoveLastComponent: one trailing '\' goes (not from "\"
+    // or X:\), then the file name, when there is one.
+    void RemoveLast()
+    {
+        int count = Count();
+        if (count > 0 && At(count - 1) == '\\' && count != 1 &&
+            !(count == 3 && PathChars(bytes_.c_str()).HasDriveSpec()))
+            Truncate(--count);
+        if (count == 0 || IsSepOrColon(count - 1))
+            return;
+        int start = count - 1;
+        while (start > 0 && !IsSepOrColon(start - 1))
+            --start;
+        Truncate(start);
+    }
+
+private:
+    int Count() const { return int(starts_.size()); }
+    uint16_t At(int pos) const { return lead_.CharValue(bytes_.c_str() + starts_[size_t(pos)]); }
+    bool IsSepOrColon(int pos) const { return At(pos) == '\\' || At(pos) == ':'; }
+
+    void Truncate(int count)
+    {
+        bytes_.resize(size_t(starts_[size_t(count)]));
+        starts_.resize(size_t(count));
+    }
+
+    // The bytes appended and their characters walked: a lead byte that
+    // ended the text is walked again with the bytes after it.
+    void Add(const char* text, int byteCount)
+    {
+        size_t from = bytes_.size();
+        if (!starts_.empty() && lead_.CharBytes(bytes_.c_str() + starts_.back()) == 1 &&
+            lead_.IsLead(static_cast<unsigned char>(bytes_[size_t(starts_.back())]))) {
+            from = size_t(starts_.back());
+            starts_.pop_back();
+        }
+        bytes_.append(text, size_t(byteCount));
+        for (size_t at = from; at < bytes_.size();) {
+            starts_.push_back(int(at));
+            at += size_t(lead_.CharBytes(bytes_.c_str() + at));
+        }
+    }
+
+    MultiByte::LeadBytes lead_;
+    std::string bytes_;
+    std::vector<int> starts_;  // byte offset of each character
+};
+
+// The file names that PopFileName takes from a path one after the other,
+// read in the path's own layout: each pop looks only at the characters it
+// removes.
+class FileNamePops {
+public:
+    explicit FileNamePops(const char* text) : chars_(text), count_(chars_.Count()) {}
+    bool IsEmpty() const { return count_ == 0; }
+    int Count() const { return count_; }
+    const PathChars& Chars() const { return chars_; }
+
+    // As PopFileName: name := the characters after the last '\' or ':' (none
+    // when the text ends in one), which go; then one trailing '\' goes, as
+    // RemoveTrailingSeparator has it.
+    void Pop(DynamicString& name)
+    {
+        int start = count_;
+        if (count_ > 0 && !chars_.IsSepOrColon(count_ - 1)) {
+            start = count_ - 1;
+            while (start > 0 && !chars_.IsSepOrColon(start - 1))
+                --start;
+        }
+        const int from = chars_.Bytes(start);
+        name.AssignBytes(chars_.Text() + from, chars_.Bytes(count_) - from);
+        count_ = start;
+        if (count_ > 0 && chars_.IsSep(count_ - 1) && count_ != 1 &&
+            !(count_ == 3 && chars_.HasDriveSpec()))
+            --count_;
+    }
+
+private:
+    PathChars chars_;
+    int count_;
+};
+
 }  // namespace
 
 bool PathBase::ResolveDotComponents()
@@ -54,11 +175,12 @@ bool PathBase::ResolveDotComponents()
     const int n = GetNumComponents();
     const int top = GetTopLevel();
     PathChars chars(GetText());
-    path_text::PathOfKind resultHolder(*this);
-    PathBase& result = resultHolder.Get();
     DynamicString topText;
     topText.AssignBytes(chars.Text(), chars.Bytes(top));
-    result.Set(topText);
+    DynamicPath normalizedTop;
+    normalizedTop.Set(topText);
+    ComponentText result;
+    result.Assign(normalizedTop.GetText(), normalizedTop.GetPathString().GetLength());
     int kept = 1;
     int floor = 0;
     bool changed = false;
@@ -74,7 +196,6 @@ bool PathBase::ResolveDotComponents()
         resolved = false;
     }
     int position = top;
-    DynamicString component;
     for (int i = 1; i < n; ++i) {
         const int next = position < chars.Count() ? chars.NextComponent(position) : position;
         const int from = chars.Bytes(position);
@@ -85,25 +206,26 @@ bool PathBase::ResolveDotComponents()
             changed = true;
         } else if (IsDotDotComponent(text, bytes)) {
             if (kept > floor) {
-                result.RemoveLastComponent();
+                result.RemoveLast();
                 --kept;
                 changed = true;
             } else if (!complete) {
-                component.AssignBytes(text, bytes);
-                result.AppendComponent(component);
+                result.Append(text, bytes);
                 floor = ++kept;
                 resolved = false;
             } else {
                 changed = true;
             }
         } else {
-            component.AssignBytes(text, bytes);
-            result.AppendComponent(component);
+            result.Append(text, bytes);
             ++kept;
         }
     }
-    if (changed)
-        Set(result);
+    if (changed) {
+        DynamicString text;
+        text.AssignBytes(result.Bytes().data(), int(result.Bytes().size()));
+        GetPathStringForWrite().Assign(text);
+    }
     return resolved;
 }
 
@@ -165,25 +287,23 @@ bool PathBase::GetLeadingComponents(int count, PathBase& out) const
 
 bool PathBase::StripMatchingTail(const PathBase& tail, PathBase& head) const
 {
-    path_text::PathOfKind restHolder(*this);
-    path_text::PathOfKind tailHolder(tail);
-    path_text::PathOfKind ownNameHolder(*this);
-    path_text::PathOfKind tailNameHolder(tail);
-    PathBase& rest = restHolder.Get();
-    PathBase& tailLeft = tailHolder.Get();
-    rest = *this;
-    tailLeft = tail;
+    FileNamePops rest(GetText());
+    FileNamePops tailLeft(tail.GetText());
+    DynamicString ownName;
+    DynamicString tailName;
     while (!tailLeft.IsEmpty()) {
-        const int before = tailLeft.GetPathString().GetLength();
-        tailLeft.PopFileName(tailNameHolder.Get());
-        rest.PopFileName(ownNameHolder.Get());
-        if (tailNameHolder.Get() != ownNameHolder.Get())
+        const int before = tailLeft.Count();
+        tailLeft.Pop(tailName);
+        rest.Pop(ownName);
+        if (tailName.Compare(ownName, true) != 0)
             return false;
         // A root ("C:\", "\", "C:") does not shrink: it never matches.
-        if (tailLeft.GetPathString().GetLength() == before)
+        if (tailLeft.Count() == before)
             return false;
     }
-    head.Set(rest);
+    DynamicString text;
+    text.AssignBytes(rest.Chars().Text(), rest.Chars().Bytes(rest.Count()));
+    head = text;
     return true;
 }
 

@@ -4,9 +4,15 @@
 #include "QEException.h"
 #include "RSTRING.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const char kSource[] = "QVStreams";
+// Below this many records left a take walks them; from it on, a take that
+// the first record left does not answer uses the name index.
+constexpr size_t kNameIndexFrom = 16;
 
 [[noreturn]] void ThrowUnsupported(const char* function, int line)
 {
@@ -217,23 +223,104 @@ uint64_t QVXmlAttributeList::ReadUInt64(const char* name)
     return Taken(*this, name).GetUInt64Value();
 }
 
+void QVXmlAttributeList::Clear()
+{
+    records_.clear();
+    first_ = 0;
+    left_ = 0;
+    byName_.clear();
+    nextOfName_.clear();
+}
+
+void QVXmlAttributeList::Append(const XmlAttribute& attribute)
+{
+    records_.push_back(Record{attribute, false});
+    ++left_;
+    byName_.clear();
+    nextOfName_.clear();
+}
+
+const XmlAttribute& QVXmlAttributeList::At(size_t index) const
+{
+    // With no taken record after the first one left, the records left are
+    // a plain range.
+    if (left_ == records_.size() - first_)
+        return records_[first_ + index].attribute;
+    size_t at = first_;
+    for (size_t skip = index;; ++at) {
+        if (!records_[at].taken && skip-- == 0)
+            return records_[at].attribute;
+    }
+}
+
+void QVXmlAttributeList::BuildNameIndex()
+{
+    std::vector<uint32_t> byName(records_.size());
+    std::vector<uint32_t> nextOfName(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i)
+        byName[i] = nextOfName[i] = uint32_t(i);
+    std::stable_sort(byName.begin(), byName.end(), [this](uint32_t a, uint32_t b) {
+        return std::strcmp(records_[a].attribute.GetName().GetText(),
+                           records_[b].attribute.GetName().GetText()) < 0;
+    });
+    byName_.swap(byName);
+    nextOfName_.swap(nextOfName);
+}
+
+size_t QVXmlAttributeList::FindByName(const char* name)
+{
+    const size_t none = records_.size();
+    auto named = [&](size_t at) {
+        return records_[at].attribute.GetName().Compare(name, false, -1, 0) == 0;
+    };
+    // Names read in the tag's order meet their record first.
+    if (first_ < none && named(first_))
+        return first_;
+    if (left_ < kNameIndexFrom) {
+        for (size_t at = first_; at < none; ++at) {
+            if (!records_[at].taken && named(at))
+                return at;
+        }
+        return none;
+    }
+    // Exact comparison is equality of the bytes, so the index sorts by them.
+    if (byName_.empty())
+        BuildNameIndex();
+    auto nameOf = [this](uint32_t position) {
+        return records_[position].attribute.GetName().GetText();
+    };
+    const auto found = std::lower_bound(
+        byName_.begin(), byName_.end(), name,
+        [&](uint32_t position, const char* key) { return std::strcmp(nameOf(position), key) < 0; });
+    if (found == byName_.end() || std::strcmp(nameOf(*found), name) != 0)
+        return none;
+    uint32_t& next = nextOfName_[size_t(found - byName_.begin())];
+    while (next < byName_.size() && std::strcmp(nameOf(byName_[next]), name) == 0) {
+        if (!records_[byName_[next]].taken)
+            return byName_[next];
+        ++next;
+    }
+    return none;
+}
+
 void QVXmlAttributeList::TakeAttribute(const String& name, XmlAttribute& out)
 {
-    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
-        if (it->GetName().Compare(name, false) == 0) {
-            out = *it;
-            attributes_.erase(it);
-            return;
-        }
-    }
-    ThrowFileFormatErrorWithLocationInfo("FILE_FORMAT_ERROR_MISSING_XML_ATTRIBUTE", name.GetText(),
-                                         line_, buffer_, offset_, lineStartOffset_);
+    const size_t at = FindByName(name.GetText());
+    if (at == records_.size())
+        ThrowFileFormatErrorWithLocationInfo("FILE_FORMAT_ERROR_MISSING_XML_ATTRIBUTE",
+                                             name.GetText(), line_, buffer_, offset_,
+                                             lineStartOffset_);
+    out = records_[at].attribute;
+    records_[at].taken = true;
+    --left_;
+    while (first_ < records_.size() && records_[first_].taken)
+        ++first_;
 }
 
 void QVXmlAttributeList::ThrowIfNotEmpty() const
 {
-    if (!attributes_.empty())
-        attributes_.front().ThrowUnexpected();
+    if (left_ > 0)
+        records_[first_].attribute.ThrowUnexpected();
 }
 
 void QVXmlAttributeList::SetLocation(int32_t line, int32_t offset, int32_t lineStartOffset,

@@ -116,13 +116,33 @@ public:
     void SetLocation(int32_t line, int32_t offset, int32_t lineStartOffset, const char* buffer);
 
     // Empties the list; the location stays.
-    void Clear() { attributes_.clear(); }
-    void Append(const XmlAttribute& attribute) { attributes_.push_back(attribute); }
-    size_t GetCount() const { return attributes_.size(); }
-    const XmlAttribute& At(size_t index) const { return attributes_[index]; }
+    void Clear();
+    void Append(const XmlAttribute& attribute);
+    // The attributes left, and the one at index among them (tag order).
+    size_t GetCount() const { return left_; }
+    const XmlAttribute& At(size_t index) const;
 
 private:
-    std::vector<XmlAttribute> attributes_;
+    // A taken record stays in its place, marked, so that taking one moves
+    // none of the records after it.
+    struct Record {
+        XmlAttribute attribute;
+        bool taken;
+    };
+    // The first record left named name (exactly), or the record count.
+    size_t FindByName(const char* name);
+    void BuildNameIndex();
+
+    std::vector<Record> records_;
+    size_t first_ = 0;  // no record before it is left
+    size_t left_ = 0;
+    // Built for the first take of a long list that the first record left
+    // does not answer, dropped by Clear and Append: every record's position,
+    // sorted by name and then position; and, for the first entry of each
+    // name, the entry from which its records may be left (the records of a
+    // name are taken in their order).
+    std::vector<uint32_t> byName_;
+    std::vector<uint32_t> nextOfName_;
     int32_t line_ = 1;
     int32_t offset_ = 0;
     int32_t lineStartOffset_ = 0;

@@ -144,6 +144,21 @@ TEST(IniText, LineEndsGiveTheSameItemsAndLineNumbers)
     EXPECT_EQ(document.Dump(), "[S]@1 a=1@3 b=2@5") << "CR CR ends an empty line";
 }
 
+TEST(IniText, JoinedRunsLeaveTheOtherItemsInOrderWithTheirLines)
+{
+    Document document;
+    document.Parse("[S]\na = 1\nT Line1 = x\nT Line2 = y\nb = 2\nU Line1 = p\nU Line2 = q\n"
+                   "U Line3 = r\nc = 3\nV Line2 = lone\nW Line1 = w\nW Line2 = v\n"
+                   "[E]\nX Line1 = 1\nX Line2 = 2\n[F]\nf = 1\nY Line1 = 1\nY Line5 = 5\n"
+                   "[G]\nZ Line1 = z\ng = 1\nZ Line2 = after");
+    EXPECT_EQ(document.Dump(),
+              "[S]@1 a=1@2 T=xy@3 b=2@5 U=pqr@6 c=3@9 V Line2=lone@10 W=wv@11 "
+              "[E]@13 X=12@14 [F]@16 f=1@17 Y=15@18 [G]@20 Z=z@21 g=1@22 Z Line2=after@23");
+    EXPECT_EQ(document.Raw("S", "c"), "3");
+    EXPECT_EQ(document.Raw("S", "W"), "wv");
+    EXPECT_EQ(document.Raw("F", "Y"), "15");
+}
+
 TEST(IniText, ParsingTwiceAppends)
 {
     Document document;

@@ -65,6 +65,9 @@ TEST(PathRelations, DotResolution)
         {"C:\\a\\\\..\\b", "C:\\a\\\\..\\b", true},  // invalid: unchanged
         {"C:", "C:", true},
         {"C:\\a...\\b", "C:\\a...\\b", true},
+        {"\\\\server\\share\\..\\a", "\\\\server\\share\\a", true},
+        {"a\\..\\..", "..", false},
+        {"a\\b\\..\\.\\c\\..\\..\\d\\", "d\\", true},
     };
     for (const DotsRow& row : rows)
         ExpectDots(row);
@@ -141,6 +144,8 @@ TEST(PathRelations, StripMatchingTailStopsAtARoot)
         {"C:", "C:", nullptr},
         {"C:\\a", "C:", nullptr},
         {"C:\\a\\b", "C:\\a\\b", nullptr},
+        {"a\\b", "A\\B", ""},
+        {"C:\\a\\b\\c", "x\\b\\c", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.text << " tail " << row.tail);
@@ -151,6 +156,9 @@ TEST(PathRelations, StripMatchingTailStopsAtARoot)
         Path head("stale");
         EXPECT_EQ(path.StripMatchingTail(tail, head), row.head != nullptr);
         EXPECT_STREQ(head.GetText(), row.head ? row.head : "stale");
+        // The head may be the path itself.
+        EXPECT_EQ(path.StripMatchingTail(tail, path), row.head != nullptr);
+        EXPECT_STREQ(path.GetText(), row.head ? row.head : row.text);
     }
 }
 
@@ -240,6 +248,9 @@ TEST_F(Cp932PathRelations, TrailByte5CIsNeverASeparator)
     const DotsRow dots[] = {
         {"C:\\\x83\x5C\\..\\b", "C:\\b", true},
         {"C:\\a\\\x83\x5C\\.\\b", "C:\\a\\\x83\x5C\\b", true},
+        {"C:\\a\\\x83\x5C\\..", "C:\\a\\", true},
+        {"C:\\a\x83\x5C\\..\\b", "C:\\b", true},
+        {"\x83\x5C\\..\\..\\b", "..\\b", false},
     };
     for (const DotsRow& row : dots)
         ExpectDots(row);
@@ -252,6 +263,10 @@ TEST_F(Cp932PathRelations, TrailByte5CIsNeverASeparator)
     Path head;
     EXPECT_TRUE(Path("C:\\\x83\x5C\\b\\c").StripMatchingTail(Path("b\\c"), head));
     EXPECT_STREQ(head.GetText(), "C:\\\x83\x5C");
+    EXPECT_TRUE(Path("C:\\a\\b\x83\x5C").StripMatchingTail(Path("B\x83\x5C"), head));
+    EXPECT_STREQ(head.GetText(), "C:\\a");
+    // Trail bytes are never folded: these are two characters.
+    EXPECT_FALSE(Path("C:\\a\\\x83\x41").StripMatchingTail(Path("\x83\x61"), head));
     Path relative;
     EXPECT_TRUE(Path("C:\\\x83\x5C\\b").GetRelativePathFrom(Path("C:\\\x83\x5C"), relative));
     EXPECT_STREQ(relative.GetText(), "b");

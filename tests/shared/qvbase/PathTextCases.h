@@ -18,7 +18,4 @@ public:
     using SeededReader::SeededReader;
     int RunCase(uint32_t seed) override;
     std::string DescribeCase(uint32_t seed) const override;
-    // Some operations on a path take time that grows with the square of its
-    // number of components: seconds for the texts of 20000 components here.
-    int CaseLimitMs() const override { return 60000; }
 };

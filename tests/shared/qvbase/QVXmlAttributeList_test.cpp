@@ -59,6 +59,66 @@ TEST(XmlAttributeList, TypedReadsTakeTheFirstAttributeOfTheirName)
                  "ThrowFileFormatErrorWithLocationInfo");
 }
 
+TEST(XmlAttributeList, ALongTagReadInAnyOrderGivesEachNamesRecordsInTheirOrder)
+{
+    // n0 to n9, twice over: the value is the record's place in the tag.
+    std::string tag = "<e";
+    for (int i = 0; i < 20; ++i)
+        tag += " n" + std::to_string(i % 10) + "='" + std::to_string(i) + "'";
+    tag += ">";
+    QVXmlMemoryStream stream;
+    QVXmlAttributeList list;
+    ReadStartTag(stream, tag, list);
+    struct Row {
+        const char* name;
+        int value;  // -1: missing
+        size_t left;
+        const char* firstLeft;
+    };
+    const Row rows[] = {
+        {"n9", 9, 19, "n0"},   {"n9", 19, 18, "n0"}, {"n9", -1, 18, "n0"}, {"N5", -1, 18, "n0"},
+        {"n0", 0, 17, "n1"},   {"n5", 5, 16, "n1"},  {"n5", 15, 15, "n1"}, {"n", -1, 15, "n1"},
+        {"n10", -1, 15, "n1"}, {"n1", 1, 14, "n2"},  {"n8", 8, 13, "n2"},  {"n2", 2, 12, "n3"},
+        {"n2", 12, 11, "n3"},  {"n3", 3, 10, "n4"},  {"n4", 4, 9, "n6"},   {"n0", 10, 8, "n6"},
+        {"n7", 7, 7, "n6"},    {"n6", 6, 6, "n1"},   {"n6", 16, 5, "n1"},  {"n7", 17, 4, "n1"},
+        {"n8", 18, 3, "n1"},   {"n4", 14, 2, "n1"},  {"n1", 11, 1, "n3"},  {"n3", 13, 0, nullptr},
+        {"n3", -1, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.name << " " << row.value);
+        if (row.value < 0) {
+            EXPECT_EQ(Description([&] { list.ReadInt(row.name); }),
+                      std::string("Missing XML attribute '") + row.name + "' on line 1 character 0");
+        } else {
+            EXPECT_EQ(list.ReadInt(row.name), row.value);
+        }
+        ASSERT_EQ(list.GetCount(), row.left);
+        if (row.firstLeft) {
+            EXPECT_STREQ(list.At(0).GetName().GetText(), row.firstLeft);
+            EXPECT_EQ(Description([&] { list.ThrowIfNotEmpty(); }).find(
+                          std::string("Unexpected XML attribute '") + row.firstLeft + "'"),
+                      0u);
+        } else {
+            list.ThrowIfNotEmpty();
+        }
+    }
+
+    // The records left, in the tag's order, after takes out of order; the
+    // list filled again.
+    QVXmlMemoryStream second;
+    ReadStartTag(second, "<e a='1' b='2' c='3' d='4' e='5' f='6' g='7' h='8' i='9' j='10' "
+                         "k='11' l='12' m='13' n='14' o='15' p='16' q='17'/>",
+                 list);
+    for (const char* name : {"p", "b", "q", "a", "h"})
+        list.ReadInt(name);
+    std::string left;
+    for (size_t i = 0; i < list.GetCount(); ++i)
+        left += list.At(i).GetName().GetText();
+    EXPECT_EQ(left, "cdefgijklmno");
+    EXPECT_EQ(list.At(4).GetLine(), 1);
+    EXPECT_EQ(list.At(4).GetOffset(), 39);  // where g='7' stood
+}
+
 TEST(XmlAttributeList, WrongTypesNameTheirType)
 {
     struct Row {
