@@ -1,11 +1,13 @@
 // Times the runner side by side with its baselines, in one run on one Wine
 // prefix: medians of several repetitions, ratios.
-//   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder> [row]
-// With row, only the rows whose name holds that text are run.
+//   bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <scratch folder> [row [repetitions]]
+// With row, only the rows whose name holds that text are run; repetitions
+// replaces each row's own count.
 #include "BenchClock.h"
 #include "WinSys.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -160,15 +162,17 @@ struct Pending {
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <folder> [row]\n");
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr,
+                     "usage: bench-driver <Tarrywick.exe> <baseline.exe> <noop.exe> <folder> [row [repetitions]]\n");
         return 2;
     }
     std::string runner = argv[1];
     std::string baseline = argv[2];
     std::string noop = argv[3];
     std::string folder = argv[4];
-    std::string only = argc == 6 ? argv[5] : "";
+    std::string only = argc >= 6 ? argv[5] : "";
+    int repetitions = argc == 7 ? std::atoi(argv[6]) : 0;
 
     std::vector<std::string> fifty;
     std::string batch = "@echo off\r\n";
@@ -232,14 +236,17 @@ int main(int argc, char** argv)
     for (const Pending& row : pending) {
         if (row.what.find(only) == std::string::npos)
             continue;
-        rows.push_back(Compare(row.what, row.firstName, row.first, row.secondName, row.second, row.repetitions,
-                               row.target));
+        rows.push_back(Compare(row.what, row.firstName, row.first, row.secondName, row.second,
+                               repetitions > 0 ? repetitions : row.repetitions, row.target));
         if (rows.back().first < 0 || rows.back().second < 0) {
             std::fprintf(stderr, "bench: a run of \"%s\" failed or timed out\n", row.what.c_str());
             return 1;
         }
     }
-    std::printf("medians of %d runs each (%d for the window rows)\n", kRepetitions, kWindowRepetitions);
+    if (repetitions > 0)
+        std::printf("medians of %d runs each\n", repetitions);
+    else
+        std::printf("medians of %d runs each (%d for the window rows)\n", kRepetitions, kWindowRepetitions);
     for (const Row& row : rows)
         Report(row);
     return 0;

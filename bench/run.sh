@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the programs and runs the benchmarks side by side in one Wine run.
-#   bench/run.sh [row]   only the rows whose name holds that text
+#   bench/run.sh [row [repetitions]]
+#       only the rows whose name holds that text, each run that many times
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
