@@ -103,12 +103,11 @@ void ListFolders(const char* pattern, std::vector<Path>& out, bool skipHidden, b
     });
 }
 
-// A library member may hold '*', '?', '<', '>' and '"' and still be valid;
-// the directory search reads all five as wildcards and would match the text as
-// a pattern, but no item is named so.
+// A path holding a wildcard would be matched by the directory search as a
+// pattern: it never exists.
 bool CanExist(const PathBase& path)
 {
-    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf("*?<>\"");
+    return IsCompleteAndValid(path) && !path.GetPathString().FindAnyOf(path_text::kSearchWildcards);
 }
 
 }  // namespace

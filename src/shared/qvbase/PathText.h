@@ -139,4 +139,8 @@ void ReplaceTail(String& target, int pos, const char* text);
 // A message-table text ("ERR_DESCR") with %1 and %2 filled (either may be null).
 DynamicString DescribeError(const char* key, const char* first, const char* second = nullptr);
 
+// What the directory search reads as wildcards: a library member may hold
+// them and still be valid, but no item on disk is named so.
+constexpr const char kSearchWildcards[] = "*?<>\"";
+
 }  // namespace path_text

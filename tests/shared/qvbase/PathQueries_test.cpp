@@ -411,10 +411,13 @@ TEST_F(PathQueries, CanonicalFormTakesTheStoredNames)
     EXPECT_EQ(std::string(self.GetText()), root_ + "\\Mixed Case\\Sub");
 
     // A library member may hold wildcards: never looked up as a pattern.
-    Path member(At("lib.gxk\\*").c_str());
-    MakeFolder("lib.gxk\\entry");
-    member.GetCanonicalForm(out);
-    EXPECT_EQ(std::string(out.GetText()), At("lib.gxk\\*"));
+    MakeFolder("lib.gxk\\entry.txt");
+    for (const char* name : {"*", "entry.tx>", ">>>>>>>>>", "entr?.txt"}) {
+        SCOPED_TRACE(name);
+        Path member(At("lib.gxk\\" + std::string(name)).c_str());
+        member.GetCanonicalForm(out);
+        EXPECT_EQ(std::string(out.GetText()), At("lib.gxk\\" + std::string(name)));
+    }
 }
 
 TEST_F(PathQueries, SameFileThroughShortAndLongForms)
