@@ -378,27 +378,31 @@ void String::Remove(int charPos, int charCount)
 void String::MakeLower()
 {
     LeadBytes lead;
-    for (char* p = GetWritableBuffer(); *p; p += lead.CharBytes(p)) {
-        const int width = lead.CharBytes(p);
-        const unsigned int value = lead.CharValue(p);
-        if (width == 1 && value >= 'A' && value <= 'Z') {
-            *p = char(value + ('a' - 'A'));
+    char* p = GetWritableBuffer();
+    while (const auto c = static_cast<unsigned char>(*p)) {
+        const bool doubleByte = lead.IsLead(c) && p[1];
+        if (!doubleByte && c < 0x80) {
+            // The run time lowers exactly 'A' to 'Z' below 0x80, in every
+            // code page: done here, without a call per character.
+            if (c >= 'A' && c <= 'Z')
+                *p = char(c + ('a' - 'A'));
+            ++p;
             continue;
         }
-        if (width == 1 && value < 0x80)
-            continue;
         // The run time's conversion for its code page, taken only when the
         // result has the same width: byte offsets must stay as they are.
+        const unsigned int value = doubleByte ? c << 8 | static_cast<unsigned char>(p[1]) : c;
         const unsigned int lower = _mbctolower(value);
-        if (lower == value)
-            continue;
-        if (width == 1 && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
-            *p = char(lower);
-        } else if (width == 2 && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
-                   lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
-            p[0] = char(lower >> 8);
-            p[1] = char(lower & 0xFF);
+        if (lower != value) {
+            if (!doubleByte && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
+                *p = char(lower);
+            } else if (doubleByte && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
+                       lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
+                p[0] = char(lower >> 8);
+                p[1] = char(lower & 0xFF);
+            }
         }
+        p += doubleByte ? 2 : 1;
     }
 }
 

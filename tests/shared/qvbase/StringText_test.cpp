@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mbstring.h>
 #include <string>
 
 using Mbcs932Text = RunTimeCodePage932;
+using Cp932Text = RunTimeCodePage932;
 
 namespace {
 
@@ -283,6 +285,38 @@ TEST_F(Mbcs932Text, SearchesStepOverTrailBytes)
 
 }
 
+namespace {
+
+// MakeLower lowers bytes below 0x80 itself: the run time must agree on each.
+void ExpectAsciiLoweredAsTheRunTimeDoes()
+{
+    for (unsigned int c = 1; c < 0x80; ++c) {
+        SCOPED_TRACE(testing::Message() << "byte " << c);
+        const char one[] = {char(c), '\0'};
+        DynamicString text(one);
+        text.MakeLower();
+        EXPECT_EQ(unsigned(static_cast<unsigned char>(text.GetText()[0])), _mbctolower(c));
+    }
+}
+
+}  // namespace
+
+TEST(StringText, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
+TEST_F(Mbcs932Text, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
+// The same with the system's code page and the locale Japanese.
+TEST_F(Cp932Text, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
 TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
 {
     const struct {
@@ -293,6 +327,7 @@ TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
         {"\x82\x60Z", "\x82\x81z"},       // full-width A becomes full-width a
         {"\x82\x81\x82\x79", "\x82\x81\x82\x9A"},
         {"\x83\x5C" "A", "\x83\x5C" "a"},
+        {"Q\x83\x51q\x83", "q\x83\x51q\x83"},  // trail byte 'Q'; a lone lead byte at the end
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
