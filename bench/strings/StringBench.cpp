@@ -154,24 +154,32 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Ours and theirs take turns over ten slices of the runs, so that a
+    // change of the machine's load falls on both.
+    constexpr long kRounds = 10;
+    const long slice = (runs + kRounds - 1) / kRounds;
     long long sink = 0;
     DynamicString text;
-    double start = Seconds();
-    for (long i = 0; i < runs; ++i) {
-        text = kCommandLine;
-        sink += text.ReplaceAll(kMacro, kTempFolder, true, true) + text.GetLength();
-    }
-    double ours = Seconds() - start;
-
     std::string textStd;
     const std::string find(kMacro);
     const std::string replacement(kTempFolder);
-    start = Seconds();
-    for (long i = 0; i < runs; ++i) {
-        textStd.assign(kCommandLine);
-        sink += ReplaceAllStd(textStd, find, replacement) + long(textStd.size());
+    double ours = 0.0;
+    double theirs = 0.0;
+    for (long from = 0; from < runs; from += slice) {
+        const long count = runs - from < slice ? runs - from : slice;
+        double start = Seconds();
+        for (long i = 0; i < count; ++i) {
+            text = kCommandLine;
+            sink += text.ReplaceAll(kMacro, kTempFolder, true, true) + text.GetLength();
+        }
+        ours += Seconds() - start;
+        start = Seconds();
+        for (long i = 0; i < count; ++i) {
+            textStd.assign(kCommandLine);
+            sink += ReplaceAllStd(textStd, find, replacement) + long(textStd.size());
+        }
+        theirs += Seconds() - start;
     }
-    double theirs = Seconds() - start;
 
     char title[160];
     std::snprintf(title, sizeof title,
@@ -179,14 +187,14 @@ int main(int argc, char** argv)
                   "(%d matches)",
                   runs, int(sizeof kCommandLine - 1), n);
     ReportRatio(title, "String::ReplaceAll", ours, "std::string version", theirs, runs, "run");
-    std::printf("  ratio String/std::string  %.2f (target 1.5 or less)\n\n", ours / theirs);
+    std::printf("  ratio String/std::string  %.2f (target 0.8 or less)\n\n", ours / theirs);
 
     // Copies are kept in a ring, so each one is observable until overwritten.
     const std::string megabyte(1 << 20, 'm');
     const DynamicString big(megabyte.c_str());
     std::vector<DynamicString> ring(16);
     const long dynamicCopies = copies * 1000;
-    start = Seconds();
+    double start = Seconds();
     for (long i = 0; i < dynamicCopies; ++i) {
         DynamicString& slot = ring[size_t(i) % ring.size()];
         slot = big;

@@ -3,14 +3,19 @@
 #include <cstring>
 #include <mbstring.h>
 
-// The run time's current lead-byte table (257 entries, indexed by byte + 1).
-// The header's _mbctype macro reads the import slot wrongly, and _setmbcp
-// may move the table, so it is asked for anew per operation.
-extern "C" __declspec(dllimport) unsigned char* __cdecl __p__mbctype(void);
-
 namespace MultiByte {
 
-LeadBytes::LeadBytes() : table_(__p__mbctype()) {}
+bool LeadBytes::AsciiBytesAreSingle() const
+{
+    // Entries 1 to 128 are those of the bytes 0x00 to 0x7F.
+    uint32_t flags = 0;
+    for (int at = 1; at <= 0x80; at += 4) {
+        uint32_t four;
+        std::memcpy(&four, table_ + at, sizeof four);
+        flags |= four;
+    }
+    return (flags & 0x04040404u) == 0;
+}
 
 uint16_t LeadBytes::CharValue(const char* p) const
 {

@@ -13,14 +13,23 @@
 
 #include <cstdint>
 
+// The run time's current lead-byte table (257 entries, indexed by byte + 1).
+// The header's _mbctype macro reads the import slot wrongly, and _setmbcp
+// may move the table, so it is asked for anew per operation.
+extern "C" __declspec(dllimport) unsigned char* __cdecl __p__mbctype(void);
+
 namespace MultiByte {
 
 // The lead-byte table of the run time as it stands when the object is made.
 // Take one per operation: the code page may change between operations.
 class LeadBytes {
 public:
-    LeadBytes();
+    LeadBytes() : table_(__p__mbctype()) {}
     bool IsLead(unsigned char byte) const { return (table_[byte + 1u] & 0x04) != 0; }
+    // Whether no byte below 0x80 is a lead byte (lead bytes begin at 0x81 in
+    // the double-byte code pages): then text of such bytes may be read four
+    // bytes at a time, each byte a character.
+    bool AsciiBytesAreSingle() const;
     // Bytes of the character at p: 0 at the NUL, 2 for a lead byte followed
     // by a byte that is not the NUL, else 1.
     int CharBytes(const char* p) const

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 #include <mbstring.h>
+#include <optional>
+#include <vector>
 
 using MultiByte::LeadBytes;
 
@@ -27,16 +29,66 @@ bool IsWholeWord(const LeadBytes& lead, const char* before, const char* match, i
     return !WordCharAt(lead, lead.Advance(match, patternChars));
 }
 
+constexpr uint32_t kEachByte = 0x01010101u;
+constexpr uint32_t kHighBits = 0x80808080u;
+// Shorter texts are read a byte at a time: testing the lead-byte table for
+// reading them four at a time costs more than it saves.
+constexpr int kFourAtOnceFrom = 16;
+
+uint32_t LoadFour(const char* p)
+{
+    uint32_t four;
+    std::memcpy(&four, p, sizeof four);
+    return four;
+}
+
+// Four bytes below 0x80 with 'A' to 'Z' lowered.
+uint32_t LowerAsciiFour(uint32_t four)
+{
+    const uint32_t fromA = four + (0x80 - 'A') * kEachByte;  // high bit where a byte >= 'A'
+    const uint32_t pastZ = four + (0x7F - 'Z') * kEachByte;  // high bit where a byte > 'Z'
+    return four | ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+bool HasByte(uint32_t four, char byte)
+{
+    const uint32_t x = four ^ (static_cast<unsigned char>(byte) * kEachByte);
+    return ((x - kEachByte) & ~x & kHighBits) != 0;
+}
+
+// Match offsets in ascending order, the first ones kept in the object: most
+// searches find a few and need no heap block.
+class MatchBuffer {
+public:
+    void push_back(int32_t offset)
+    {
+        if (count_ < kKept)
+            kept_[count_] = offset;
+        else
+            more_.push_back(offset);
+        ++count_;
+    }
+    int size() const { return count_; }
+    int32_t operator[](int i) const { return i < kKept ? kept_[i] : more_[size_t(i - kKept)]; }
+
+private:
+    static constexpr int kKept = 16;
+    int32_t kept_[kKept];
+    std::vector<int32_t> more_;
+    int count_ = 0;
+};
+
 // The exact search behind Find and FindAll: occurrences of pattern starting on
 // a character boundary at or after byte start, never overlapping (the next
-// search starts right after an occurrence, accepted or not).
-void SearchAll(const LeadBytes& lead, const char* text, int start, const char* pattern,
-               bool wholeWord, int maxCount, String::MatchList& out)
+// search starts right after an occurrence, accepted or not). end: the
+// offset of the text's NUL.
+template <typename Matches>
+void SearchAll(const LeadBytes& lead, const char* text, int end, int start, const char* pattern,
+               bool wholeWord, int maxCount, Matches& out)
 {
     const int p = int(std::strlen(pattern));
     if (p == 0 || maxCount == 0 || start < 0)
         return;
-    const int end = int(std::strlen(text));
     if (start >= end)
         return;
     const int last = end - p;
@@ -48,9 +100,28 @@ void SearchAll(const LeadBytes& lead, const char* text, int start, const char* p
         lead.IsLead(static_cast<unsigned char>(*patternLast)) && patternLast + 1 == pattern + p;
 
     const char* before = start > 0 ? lead.Previous(text, text + start) : nullptr;
+    const char first = *pattern;
+    const bool fourAtOnce = end - start >= kFourAtOnceFrom && lead.AsciiBytesAreSingle();
     int found = 0;
     int q = start;
     while (q <= last) {
+        // Single-byte characters that cannot start a match are passed over,
+        // four at once while they are below 0x80.
+        const int from = q;
+        if (fourAtOnce) {
+            while (q + 4 <= end) {
+                const uint32_t four = LoadFour(text + q);
+                if ((four & kHighBits) || HasByte(four, first))
+                    break;
+                q += 4;
+            }
+        }
+        while (q <= last && text[q] != first && !lead.IsLead(static_cast<unsigned char>(text[q])))
+            ++q;
+        if (q > last)
+            break;
+        if (q != from)
+            before = text + q - 1;
         const char* at = text + q;
         if (*at == *pattern && std::memcmp(at, pattern, p) == 0 &&
             (!endsInLoneLead || at[p] == '\0')) {
@@ -80,25 +151,45 @@ void MoveBounded(char* buffer, int at, const char* src, int len, int limit)
 // A lower-cased copy of a text, on the stack when it is short.
 class LoweredCopy {
 public:
-    LoweredCopy(const char* text, int length)
+    explicit LoweredCopy(const String& text)
     {
-        if (length <= kShort) {
+        if (text.GetLength() <= kShort) {
             shortText_.Assign(text);
             text_ = &shortText_;
         } else {
-            longText_.Assign(text);
-            text_ = &longText_;
+            text_ = &longText_.emplace(text);
         }
         text_->MakeLower();
     }
     const char* Get() const { return text_->GetText(); }
+    int GetLength() const { return text_->GetLength(); }
 
 private:
     static constexpr int kShort = 1024;
     StaticString<kShort> shortText_;
-    DynamicString longText_;
+    std::optional<DynamicString> longText_;
     String* text_;
 };
+
+// String::FindAll into any list of matches.
+template <typename Matches>
+void FindMatches(const String& text, const char* pattern, Matches& out, int startByte,
+                 bool ignoreCase, bool wholeWord, int maxCount)
+{
+    LeadBytes lead;
+    if (!ignoreCase) {
+        SearchAll(lead, text.GetText(), text.GetLength(), startByte, pattern, wholeWord, maxCount,
+                  out);
+        return;
+    }
+    // Lower-casing keeps every byte offset, so the offsets found in the
+    // lowered copy are those of the own text.
+    const BufferString patternText(pattern);
+    LoweredCopy loweredPattern(patternText);
+    LoweredCopy loweredText(text);
+    SearchAll(lead, loweredText.Get(), loweredText.GetLength(), startByte, loweredPattern.Get(),
+              wholeWord, maxCount, out);
+}
 
 bool InSet(const LeadBytes& lead, const char* set, uint16_t value)
 {
@@ -170,28 +261,19 @@ bool String::Find(const char* pattern, int& outChar, int startChar) const
 {
     LeadBytes lead;
     const char* text = GetText();
-    MatchList matches;
-    SearchAll(lead, text, lead.BytesOfChars(text, startChar < 0 ? 0 : startChar), pattern, false,
-              1, matches);
-    if (matches.empty())
+    MatchBuffer matches;
+    SearchAll(lead, text, GetLength(), lead.BytesOfChars(text, startChar < 0 ? 0 : startChar),
+              pattern, false, 1, matches);
+    if (matches.size() == 0)
         return false;
-    outChar = lead.CharsInBytes(text, matches.front());
+    outChar = lead.CharsInBytes(text, matches[0]);
     return true;
 }
 
 void String::FindAll(const char* pattern, MatchList& out, int startByte, bool ignoreCase,
                      bool wholeWord, int maxCount) const
 {
-    LeadBytes lead;
-    if (!ignoreCase) {
-        SearchAll(lead, GetText(), startByte, pattern, wholeWord, maxCount, out);
-        return;
-    }
-    // Lower-casing keeps every byte offset, so the offsets found in the
-    // lowered copy are those of the own text.
-    LoweredCopy loweredPattern(pattern, int(std::strlen(pattern)));
-    LoweredCopy loweredText(GetText(), GetLength());
-    SearchAll(lead, loweredText.Get(), startByte, loweredPattern.Get(), wholeWord, maxCount, out);
+    FindMatches(*this, pattern, out, startByte, ignoreCase, wholeWord, maxCount);
 }
 
 bool String::IsWholeWordAt(const char* text, const char* match, int patternChars) const
@@ -247,10 +329,9 @@ int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCas
         find = "";
     if (!replacement)
         replacement = "";
-    MatchList matches;
-    matches.reserve(16);
-    FindAll(find, matches, 0, ignoreCase, wholeWord, -1);
-    const int n = int(matches.size());
+    MatchBuffer matches;
+    FindMatches(*this, find, matches, 0, ignoreCase, wholeWord, -1);
+    const int n = matches.size();
     const int f = int(std::strlen(find));
     const int r = int(std::strlen(replacement));
     const int old = GetLengthWithNul();
@@ -264,7 +345,8 @@ int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCas
         // Shrinking: forward, each byte moved once.
         char* write = buffer;
         const char* read = buffer;
-        for (int match : matches) {
+        for (int i = 0; i < n; ++i) {
+            const int match = matches[i];
             int gap = int(buffer + match - read);
             std::memmove(write, read, gap);
             write += gap;
@@ -300,11 +382,11 @@ int String::ReplaceAll(const char* find, const char* replacement, bool ignoreCas
 bool String::ReplaceFirst(const char* find, const char* replacement)
 {
     LeadBytes lead;
-    MatchList matches;
-    SearchAll(lead, GetText(), 0, find, false, 1, matches);
-    if (matches.empty())
+    MatchBuffer matches;
+    SearchAll(lead, GetText(), GetLength(), 0, find, false, 1, matches);
+    if (matches.size() == 0)
         return false;
-    ReplaceBytes(matches.front(), int(std::strlen(find)), replacement);
+    ReplaceBytes(matches[0], int(std::strlen(find)), replacement);
     return true;
 }
 
@@ -378,28 +460,49 @@ void String::Remove(int charPos, int charCount)
 void String::MakeLower()
 {
     LeadBytes lead;
-    for (char* p = GetWritableBuffer(); *p; p += lead.CharBytes(p)) {
-        const int width = lead.CharBytes(p);
-        const unsigned int value = lead.CharValue(p);
-        if (width == 1 && value >= 'A' && value <= 'Z') {
-            *p = char(value + ('a' - 'A'));
+    const int32_t length = GetLength();
+    const bool fourAtOnce = length >= kFourAtOnceFrom && lead.AsciiBytesAreSingle();
+    char* const buffer = GetWritableBuffer();
+    char* const end = buffer + length;
+    char* p = buffer;
+    while (p < end) {
+        if (fourAtOnce) {
+            // Four single-byte characters below 0x80 at once.
+            uint32_t four;
+            while (end - p >= 4 && !((four = LoadFour(p)) & kHighBits)) {
+                four = LowerAsciiFour(four);
+                std::memcpy(p, &four, sizeof four);
+                p += 4;
+            }
+            if (p == end)
+                break;
+        }
+        const auto c = static_cast<unsigned char>(*p);
+        const bool doubleByte = lead.IsLead(c) && p[1];
+        if (!doubleByte && c < 0x80) {
+            // Below 0x80 the run time lowers 'A' to 'Z' and nothing else:
+            // done here, without calling it.
+            *p = char(c + (unsigned(c - 'A') < 26u ? 'a' - 'A' : 0));
+            ++p;
             continue;
         }
-        if (width == 1 && value < 0x80)
-            continue;
         // The run time's conversion for its code page, taken only when the
         // result has the same width: byte offsets must stay as they are.
+        const unsigned int value = doubleByte ? c << 8 | static_cast<unsigned char>(p[1]) : c;
         const unsigned int lower = _mbctolower(value);
-        if (lower == value)
-            continue;
-        if (width == 1 && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
-            *p = char(lower);
-        } else if (width == 2 && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
-                   lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
-            p[0] = char(lower >> 8);
-            p[1] = char(lower & 0xFF);
+        if (lower != value) {
+            if (!doubleByte && lower <= 0xFF && !lead.IsLead(static_cast<unsigned char>(lower))) {
+                *p = char(lower);
+            } else if (doubleByte && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
+                       lead.IsLead(static_cast<unsigned char>(lower >> 8))) {
+                p[0] = char(lower >> 8);
+                p[1] = char(lower & 0xFF);
+            }
         }
+        p += doubleByte ? 2 : 1;
     }
+    // Every character kept its width.
+    cachedLength_ = length + 1;
 }
 
 uint16_t String::GetFirstChar() const

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <mbctype.h>
+#include <mbstring.h>
 #include <string>
+#include <vector>
 
 using Mbcs932Text = RunTimeCodePage932;
+using Cp932Text = RunTimeCodePage932;
 
 namespace {
 
@@ -283,6 +288,172 @@ TEST_F(Mbcs932Text, SearchesStepOverTrailBytes)
 
 }
 
+namespace {
+
+// MakeLower lowers bytes below 0x80 itself, one by one in short texts and
+// four at once in longer ones: the run time must agree on each byte.
+void ExpectAsciiLoweredAsTheRunTimeDoes()
+{
+    for (unsigned int c = 1; c < 0x80; ++c) {
+        SCOPED_TRACE(testing::Message() << "byte " << c);
+        for (size_t length : {1, 19}) {
+            DynamicString text(std::string(length, char(c)).c_str());
+            text.MakeLower();
+            for (size_t i = 0; i < length; ++i)
+                EXPECT_EQ(unsigned(static_cast<unsigned char>(text.GetText()[i])), _mbctolower(c));
+        }
+    }
+}
+
+}  // namespace
+
+TEST(StringText, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
+TEST_F(Mbcs932Text, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
+// The same with the system's code page and the locale Japanese.
+TEST_F(Cp932Text, MakeLowerLowersAsciiAsTheRunTimeDoes)
+{
+    ExpectAsciiLoweredAsTheRunTimeDoes();
+}
+
+namespace {
+
+// Offsets of the characters of text by the run time's lead-byte test.
+std::vector<size_t> CharacterStarts(const std::string& text)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        i += _ismbblead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return starts;
+}
+
+unsigned int ValueAt(const std::string& text, size_t i)
+{
+    if (i >= text.size())
+        return 0;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (_ismbblead(c) && i + 1 < text.size())
+        return c << 8 | static_cast<unsigned char>(text[i + 1]);
+    return c;
+}
+
+// The lower-cased text read character by character: the run time's
+// conversion of each, kept when it has the same width.
+std::string LoweredByCharacter(const std::string& text)
+{
+    std::string lowered = text;
+    for (size_t i : CharacterStarts(text)) {
+        const unsigned int value = ValueAt(text, i);
+        const unsigned int lower = _mbctolower(value);
+        if (value <= 0xFF && lower <= 0xFF && !_ismbblead(lower)) {
+            lowered[i] = char(lower);
+        } else if (value > 0xFF && lower > 0xFF && lower <= 0xFFFF && (lower & 0xFF) &&
+                   _ismbblead(lower >> 8)) {
+            lowered[i] = char(lower >> 8);
+            lowered[i + 1] = char(lower & 0xFF);
+        }
+    }
+    return lowered;
+}
+
+// The matches read character by character: at each character start, not
+// overlapping the previous occurrence, accepted or not.
+String::MatchList MatchesByCharacter(const std::string& text, const std::string& pattern,
+                                     bool wholeWord)
+{
+    const std::vector<size_t> starts = CharacterStarts(text);
+    String::MatchList matches;
+    size_t next = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const size_t at = starts[k];
+        if (at < next || text.compare(at, pattern.size(), pattern) != 0)
+            continue;
+        next = at + pattern.size();
+        const bool wordBefore = k > 0 && String::IsWordChar(uint16_t(ValueAt(text, starts[k - 1])));
+        const bool wordAfter = String::IsWordChar(uint16_t(ValueAt(text, next)));
+        if (!wholeWord || (!wordBefore && !wordAfter))
+            matches.push_back(int32_t(at));
+    }
+    return matches;
+}
+
+std::string Shown(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, c > ' ' && c < 0x7F ? "%c" : "\\x%02X",
+                      static_cast<unsigned char>(c));
+        shown += hex;
+    }
+    return shown;
+}
+
+// Every sequence of up to four pieces, alone, after and before 16 ASCII
+// bytes, so that each piece lands at every offset modulo four in texts read
+// byte by byte and in texts read in blocks of four: letters of both cases, a
+// double-byte character whose trail byte is 'A' (in 932), a full-width 'A',
+// a word and a non-word character, a byte above 0x7F.
+void ExpectLowerAndSearchAsReadByCharacter()
+{
+    const char* const pieces[] = {"A", "z", "\x83\x41", "\x82\x60", "<", "_", "\xC0"};
+    const char* const patterns[] = {"a", "A<", "<_", "\x83\x41", "z\x82\x81", "\xE0"};
+    std::vector<std::string> sequences{""};
+    for (size_t from = 0, count = 0; count < 4; ++count) {
+        const size_t to = sequences.size();
+        for (size_t i = from; i < to; ++i) {
+            for (const char* piece : pieces)
+                sequences.push_back(sequences[i] + piece);
+        }
+        from = to;
+    }
+    for (const std::string& sequence : sequences) {
+        const std::string ascii = "Ab_<cdEf_<_Ghijk";
+        for (const std::string& text : {sequence, ascii + sequence, sequence + ascii}) {
+            const std::string lowered = LoweredByCharacter(text);
+            DynamicString lower(text.c_str());
+            lower.MakeLower();
+            ASSERT_EQ(lower.GetText(), lowered) << Shown(text);
+            ASSERT_EQ(lower.GetLength(), int(text.size())) << Shown(text);
+            for (const char* pattern : patterns) {
+                for (int options = 0; options < 4; ++options) {
+                    const bool ignoreCase = options & 1;
+                    const bool wholeWord = options & 2;
+                    String::MatchList matches;
+                    DynamicString(text.c_str())
+                        .FindAll(pattern, matches, 0, ignoreCase, wholeWord, -1);
+                    ASSERT_EQ(matches, ignoreCase ? MatchesByCharacter(lowered,
+                                                                      LoweredByCharacter(pattern),
+                                                                      wholeWord)
+                                                  : MatchesByCharacter(text, pattern, wholeWord))
+                        << Shown(text) << " find " << Shown(pattern) << " options " << options;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(StringText, LowerCaseAndSearchAgreeWithAReadingByCharacter)
+{
+    ExpectLowerAndSearchAsReadByCharacter();
+}
+
+TEST_F(Mbcs932Text, LowerCaseAndSearchAgreeWithAReadingByCharacter)
+{
+    ExpectLowerAndSearchAsReadByCharacter();
+}
+
 TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
 {
     const struct {
@@ -293,6 +464,7 @@ TEST_F(Mbcs932Text, MakeLowerTakesTheRunTimesConversionOfEachCharacter)
         {"\x82\x60Z", "\x82\x81z"},       // full-width A becomes full-width a
         {"\x82\x81\x82\x79", "\x82\x81\x82\x9A"},
         {"\x83\x5C" "A", "\x83\x5C" "a"},
+        {"Q\x83\x51q\x83", "q\x83\x51q\x83"},  // trail byte 'Q'; a lone lead byte at the end
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
