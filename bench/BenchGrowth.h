@@ -37,3 +37,19 @@ inline void ReportGrowth(const char* what, const char* unit, const Growth& growt
                 unit, growth.single * 1e3, 2 * growth.n, unit, growth.twice * 1e3,
                 growth.twice / growth.single);
 }
+
+// Measures one row and reports it; run(size) returns -1 when the operation
+// gave a wrong result, and then nothing is reported and the answer is false.
+template <typename Run>
+bool ReportGrowthOf(const char* what, const char* unit, long n, int rounds, Run run)
+{
+    bool same = true;
+    const Growth growth = MeasureGrowth(n, rounds, [&](long size) {
+        const double seconds = run(size);
+        same = same && seconds >= 0;
+        return seconds;
+    });
+    if (same)
+        ReportGrowth(what, unit, growth);
+    return same;
+}

@@ -191,21 +191,17 @@ bool ReportContinuationGrowth(const std::string& scratch, long lines, int rounds
     };
     std::printf("a section of n items read by IniObj::ReadFile, median of %d\n", rounds);
     for (const Row& row : rows) {
-        bool same = true;
-        const Growth growth = MeasureGrowth(lines, rounds, [&](long n) {
+        const bool same = ReportGrowthOf(row.name, "lines", lines, rounds, [&](long n) {
             const std::string path = scratch + "\\growth-" + std::to_string(n) + ".ini";
             const std::string text = SectionOfItems(n, row.continuation);
             if (!WriteFileBytes(path, row.binary ? BinaryForm(text) : text))
-                same = false;
-            const double seconds = TimeReadFile(path, n, row.continuation);
-            same = same && seconds >= 0;
-            return seconds;
+                return -1.0;
+            return TimeReadFile(path, n, row.continuation);
         });
         if (!same) {
             std::printf("the section of %s did not read back as written\n", row.name);
             return false;
         }
-        ReportGrowth(row.name, "lines", growth);
     }
     return true;
 }

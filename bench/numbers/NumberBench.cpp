@@ -167,17 +167,11 @@ bool ReportAttributeGrowth(long count)
     };
     std::printf("a start tag of n attributes (QVXmlAttributeList), median of 3\n");
     for (const Row& row : rows) {
-        bool same = true;
-        const Growth growth = MeasureGrowth(count, 3, [&](long n) {
-            const double seconds = TimeAttributes(n, row.take, row.reverse);
-            same = same && seconds >= 0;
-            return seconds;
-        });
-        if (!same) {
+        if (!ReportGrowthOf(row.name, "attrs", count, 3,
+                            [&](long n) { return TimeAttributes(n, row.take, row.reverse); })) {
             std::printf("the attributes came back otherwise (%s)\n", row.name);
             return false;
         }
-        ReportGrowth(row.name, "attrs", growth);
     }
     std::printf("\n");
     return true;

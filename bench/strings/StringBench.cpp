@@ -121,17 +121,10 @@ bool ReportPathGrowth(long components)
     };
     std::printf("a DynamicPath of n components, median of 3\n");
     for (const Row& row : rows) {
-        bool same = true;
-        const Growth growth = MeasureGrowth(components, 3, [&](long n) {
-            const double seconds = row.time(n);
-            same = same && seconds >= 0;
-            return seconds;
-        });
-        if (!same) {
+        if (!ReportGrowthOf(row.name, "comps", components, 3, row.time)) {
             std::printf("%s gave another result\n", row.name);
             return false;
         }
-        ReportGrowth(row.name, "comps", growth);
     }
     return true;
 }
