@@ -33,7 +33,7 @@ bool IsWholeAnsiAnswer(const char* buffer, size_t room, DWORD answer)
     if (!end)
         return false;
     const size_t bytes = size_t(static_cast<const char*>(end) - buffer);
-    return answer >= AnsiChars(buffer, bytes) + 1 && answer <= bytes + 2;
+    return answer == AnsiChars(buffer, bytes) + 1 || answer == bytes + 1;
 }
 
 size_t AnsiBytesForChars(size_t chars)

@@ -25,8 +25,10 @@ bool FitsAnsiCall(const char* text);
 
 // Whether answer, the count an ANSI call returned for the text it wrote into
 // buffer (room bytes), describes a whole text: the text ends within the room,
-// and answer is its count with the NUL in characters (Wine counts so, also
-// for double-byte text) or in bytes, or one more than that.
+// and answer is its count with the NUL, in characters (as Wine counts, also
+// for double-byte text) or in bytes. A text cut to the room, or cut by the
+// system at its limit, gives another count.
+//   "abc" and answer 4 => true;  answer 3 or 5 => false
 bool IsWholeAnsiAnswer(const char* buffer, size_t room, DWORD answer);
 
 // Bytes a text of chars characters may take in the ANSI code page.

@@ -110,12 +110,12 @@ DynamicString Expand(const DynamicString& value, const char* subkey, const char*
         ThrowValueAccess(kGetString, subkey, valueName, GetLastError(), __LINE__);
     if (size < FixedChars(value) + 1)
         ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
-    const size_t mostChars = size_t(kAnsiCallMaxChars) + 1;
     for (int attempt = 1;; ++attempt) {
-        if (size > AnsiBytesForChars(mostChars))
+        // A longer text would come back cut.
+        if (size > DWORD(kAnsiCallMaxChars) + 1)
             ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
-        // The size counts characters under Wine: a double-byte character
-        // takes more bytes than that.
+        // The size counts characters: a double-byte character takes more
+        // bytes than that.
         const size_t room = AnsiBytesForChars(size) + 2;
         DynamicString expanded;
         expanded.SetBufferSize(int32_t(room + 8), false, true);

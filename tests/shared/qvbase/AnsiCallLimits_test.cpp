@@ -65,9 +65,8 @@ TEST(AnsiCallLimits, AnAnswerMustDescribeTheTextInTheBuffer)
 {
     const AnswerRow rows[] = {
         {std::string("abc\0", 4), 4, 4, true},
-        {std::string("abc\0", 4), 4, 5, true},
         {std::string("abc\0", 4), 4, 3, false},
-        {std::string("abc\0", 4), 4, 6, false},
+        {std::string("abc\0", 4), 4, 5, false},
         {"abcd", 4, 5, false},                    // no end within the room
         {std::string("abc\0", 4), 4, 60001, false},  // the system's cut text
     };
@@ -88,6 +87,7 @@ TEST_F(Cp932AnsiCallLimits, DoubleByteCharactersCountOnce)
         {std::string("\x82\xa0\x82\xa0\0", 5), 5, 3, true},  // characters, as Wine counts
         {std::string("\x82\xa0\x82\xa0\0", 5), 5, 5, true},  // bytes
         {std::string("\x82\xa0\x82\xa0\0", 5), 5, 2, false},
+        {std::string("\x82\xa0\x82\xa0\0", 5), 5, 4, false},
     };
     CheckAnswers(answers, sizeof answers / sizeof answers[0]);
 }

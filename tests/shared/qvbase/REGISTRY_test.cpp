@@ -616,6 +616,7 @@ TEST_F(Cp932LongValues, ExpandWholeOrRaise)
         {32753, 3, true},  // 65519 bytes
         {32754, 3, false},
         {10, 32756, true},  // 32766 characters, 32776 bytes
+        {11, 32756, false},
     };
     for (const Row& row : rows)
         Check(row, "\x82\xa0");
