@@ -27,6 +27,14 @@ bool FitsAnsiCall(const char* text)
     return FitsAnsiCall(text, strnlen(text, kAnsiCallMaxBytes + 1));
 }
 
+bool AnsiNameFits(const char* name)
+{
+    if (FitsAnsiCall(name))
+        return true;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+}
+
 bool IsWholeAnsiAnswer(const char* buffer, size_t room, DWORD answer)
 {
     const void* end = std::memchr(buffer, '\0', room);

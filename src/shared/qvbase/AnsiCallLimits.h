@@ -23,6 +23,12 @@ constexpr size_t kAnsiCallMaxBytes = 65535;
 bool FitsAnsiCall(const char* text, size_t bytes);
 bool FitsAnsiCall(const char* text);
 
+// For the system's ANSI file calls: whether name fits (FitsAnsiCall). When
+// it does not, the last error is ERROR_FILENAME_EXCED_RANGE, the system's
+// answer for a name past its limit, and the caller makes no call.
+//   AnsiNameFits(name) ? GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES
+bool AnsiNameFits(const char* name);
+
 // Whether answer, the count an ANSI call returned for the text it wrote into
 // buffer (room bytes), describes a whole text: the text ends within the room,
 // and answer is its count with the NUL, in characters (as Wine counts, also

@@ -138,7 +138,7 @@ void PathBase::GetCanonicalForm(PathBase& out) const
         out.AppendComponent(text);
         ++kept;
         // A library member may hold wildcards: never search with them.
-        if (text.FindAnyOf("*?"))
+        if (text.FindAnyOf("*?") || !AnsiNameFits(out.GetText()))
             continue;
         WIN32_FIND_DATAA found;
         path_text::FindHandle search(FindFirstFileA(out.GetText(), &found));
