@@ -136,6 +136,13 @@ DynamicString Expand(const DynamicString& value, const char* subkey, const char*
     }
 }
 
+// A value name the system takes whole (null names the default value); from
+// 65536 bytes on, it would read the value its first bytes name.
+bool FitsValueName(const char* valueName)
+{
+    return !valueName || FitsAnsiCall(valueName);
+}
+
 // The value is not there, or no longer: its key may have been deleted by
 // another program since it was opened.
 bool IsGone(LONG result)
@@ -162,7 +169,10 @@ RegistryKeyHolder QVRegistry::OpenKeyIfExists(HKEY root, const char* subkey, REG
         ThrowInvalidArgument("Subkey path cannot be NULL.", kOpenKey, kUnit, __LINE__, __TIME__);
     RegistryKeyHolder holder;
     HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey, 0, access, &key);
+    // A longer name is refused as the system refuses one: from 65536 bytes
+    // on, the system would open the key its first bytes name.
+    LONG result = FitsAnsiCall(subkey) ? RegOpenKeyExA(root, subkey, 0, access, &key)
+                                       : ERROR_INVALID_PARAMETER;
     if (result == ERROR_SUCCESS) {
         holder.Reset(key);
         return holder;
@@ -185,6 +195,8 @@ bool QVRegistry::GetStringValueIfExists(HKEY root, const char* subkey, const cha
     RegistryKeyHolder key = OpenKeyIfExists(root, subkey, KEY_READ | extraFlags, false);
     if (!key)
         return false;
+    if (!FitsValueName(valueName))
+        ThrowValueAccess(kGetString, subkey, valueName, ERROR_INVALID_PARAMETER, __LINE__);
 
     // false when the value is not there (or no longer); raises for the rest.
     auto isString = [&](LONG result, DWORD type, int line) {
@@ -230,6 +242,8 @@ bool QVRegistry::GetNumericValueIfExists(HKEY root, const char* subkey, const ch
     RegistryKeyHolder key = OpenKeyIfExists(root, subkey, KEY_READ | extraFlags, false);
     if (!key)
         return false;
+    if (!FitsValueName(valueName))
+        ThrowValueAccess(kGetNumber, subkey, valueName, ERROR_INVALID_PARAMETER, __LINE__);
     DWORD type = 0;
     DWORD number = 0;
     DWORD size = sizeof number;

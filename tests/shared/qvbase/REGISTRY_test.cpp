@@ -282,6 +282,49 @@ TEST_F(RegistryKey, AKeyThatCannotBeOpenedRaisesWithTheSystemText)
     EXPECT_STREQ(text.GetText(), "untouched");
 }
 
+// From 65536 bytes on, the system reads a name as its first bytes: here
+// those name this test's key and its value "v", which are never read.
+TEST_F(RegistryKey, NamesPast65535BytesNeverReachTheItemOfTheirFirstBytes)
+{
+    SetText("v", REG_SZ, "first bytes");
+    const DWORD one = 1;
+    Set("n", REG_DWORD, &one, sizeof one);
+    const std::string longKey = subkey_ + "\\" + std::string(65535, 'z');
+    const std::string longText = "v" + std::string(65536, 'z');
+    const std::string longNumber = "n" + std::string(65536, 'z');
+
+    Raised raised = Catch(
+        [&] { QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, longKey.c_str(), KEY_READ, false); });
+    EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+    EXPECT_EQ(raised.apiCode, ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(raised.description == "Failed to access registry key " + longKey + ":  " +
+                                          SystemText(ERROR_INVALID_PARAMETER));
+
+    DynamicString text("untouched");
+    uint32_t number = 7;
+    const std::function<bool()> reads[] = {
+        [&] {
+            return QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, longKey.c_str(), "v", text, 0);
+        },
+        [&] {
+            return QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                      longText.c_str(), text, 0);
+        },
+        [&] {
+            return QVRegistry::GetNumericValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                       longNumber.c_str(), number, 0);
+        },
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("read " + std::to_string(i));
+        raised = Catch([&] { reads[i](); });
+        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(raised.apiCode, ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_STREQ(text.GetText(), "untouched");
+    EXPECT_EQ(number, 7u);
+}
+
 TEST_F(RegistryKey, ANullSubkeyIsAProgrammingError)
 {
     // The description depends on the prefix's diagnostic level: the
