@@ -1,5 +1,6 @@
 #include "CommandWorker.h"
 
+#include "AnsiCallLimits.h"
 #include "CWinApp.h"
 #include "CommandLineTokenizer.h"
 #include "CustCmdsBaseFolder.h"
@@ -93,10 +94,16 @@ bool RunCommand(RunState& run, CString command, int index, int count)
 
     CString commandLine = command;
     PROCESS_INFORMATION started = {};
-    BOOL ok = CreateProcessA(nullptr, commandLine.GetBuffer(commandLine.GetLength()), nullptr,
-                             nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                             &run.startup, &started);
-    DWORD error = GetLastError();
+    // A line past the system's limit is refused as the system refuses one:
+    // from 65536 bytes on, the system would start the line's first bytes.
+    BOOL ok = FALSE;
+    DWORD error = ERROR_INVALID_PARAMETER;
+    if (FitsAnsiCall(commandLine.GetString(), static_cast<size_t>(commandLine.GetLength()))) {
+        ok = CreateProcessA(nullptr, commandLine.GetBuffer(commandLine.GetLength()), nullptr,
+                            nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
+                            &run.startup, &started);
+        error = GetLastError();
+    }
     if (!ok)
         return ReportFailure(run, static_cast<int>(error), SystemErrorText(error), command, index, count);
 

@@ -260,6 +260,23 @@ TEST(CommandWorker, ACommandTooLongToStartIsAFailedStart)
     EXPECT_TRUE(run.CloseWithOk());
 }
 
+// From 65536 bytes on, the system would start the line's first bytes: here
+// those name a program of their own, which never runs.
+TEST(CommandWorker, ACommandPast65535BytesNeverStartsItsFirstBytes)
+{
+    ScratchFolder install("longer command");
+    HelperCopy first(install, build_paths::Recorder(), "first.exe");
+    HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
+    const std::string command = first.Quoted() + " " + std::string(65535, 'x');
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
+    RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
+    ASSERT_TRUE(run.WaitForFinish(kRunMs)) << "exit code " << std::hex << run.Process().ExitCode();
+    EXPECT_TRUE(recorder.Ran());
+    EXPECT_FALSE(first.Ran());
+    EXPECT_NE(run.Log().find(std::string(100, 'x') + "\n"), std::string::npos);  // its failure
+    EXPECT_TRUE(run.CloseWithOk());
+}
+
 // Texts too long for a message box are shown by their start and their end.
 TEST(CommandWorker, WithoutAWindowLongTextsAreShownShortened)
 {

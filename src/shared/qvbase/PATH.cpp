@@ -193,6 +193,8 @@ namespace {
 // or it needs more than 260 characters.
 bool LongForm(const char* text, char (&out)[261])
 {
+    if (!AnsiNameFits(text))
+        return false;
     DWORD length = GetLongPathNameA(text, out, 260);
     return length >= 1 && length <= 260;
 }

@@ -2,6 +2,7 @@
 // deletion of files and removal of folder trees.
 #include "PATH.h"
 
+#include "AnsiCallLimits.h"
 #include "ErrorCodes.h"
 #include "PathText.h"
 #include "QEException.h"
@@ -33,11 +34,17 @@ DWORD Settable(DWORD attributes)
 // The narrow or the wide (long-path) form of the file functions.
 struct NarrowFiles {
     explicit NarrowFiles(const PathBase& path) : text(path.GetText()) {}
-    DWORD Attributes() const { return GetFileAttributesA(text); }
-    bool SetAttributes(DWORD attributes) const { return SetFileAttributesA(text, attributes); }
-    bool Delete() const { return DeleteFileA(text); }
-    bool RemoveFolder() const { return RemoveDirectoryA(text); }
-    bool CreateFolder() const { return CreateDirectoryA(text, nullptr); }
+    DWORD Attributes() const
+    {
+        return AnsiNameFits(text) ? GetFileAttributesA(text) : INVALID_FILE_ATTRIBUTES;
+    }
+    bool SetAttributes(DWORD attributes) const
+    {
+        return AnsiNameFits(text) && SetFileAttributesA(text, attributes);
+    }
+    bool Delete() const { return AnsiNameFits(text) && DeleteFileA(text); }
+    bool RemoveFolder() const { return AnsiNameFits(text) && RemoveDirectoryA(text); }
+    bool CreateFolder() const { return AnsiNameFits(text) && CreateDirectoryA(text, nullptr); }
     const char* text;
 };
 
@@ -203,14 +210,16 @@ void PathBase::MakeAllDirectoriesInPathName_Impl(bool useLongApi, bool lastIsDir
 void PathBase::CopyFileTo(const PathBase& destination, bool overwrite) const
 {
     const DynamicPath target = TargetOf(*this, destination);
-    if (!CopyFileA(GetText(), target.GetText(), !overwrite))
+    if (!AnsiNameFits(GetText()) || !AnsiNameFits(target.GetText()) ||
+        !CopyFileA(GetText(), target.GetText(), !overwrite))
         ThrowTransferFailure(*this, target, "COPY_FILE_FAILED", "PathBase::CopyFileTo", __LINE__);
 }
 
 void PathBase::MoveFileTo(const PathBase& destination, bool overwrite) const
 {
     const DynamicPath target = TargetOf(*this, destination);
-    if (!MoveFileExA(GetText(), target.GetText(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (!AnsiNameFits(GetText()) || !AnsiNameFits(target.GetText()) ||
+        !MoveFileExA(GetText(), target.GetText(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0))
         ThrowTransferFailure(*this, target, "MOVE_FILE_FAILED", "PathBase::MoveFileTo", __LINE__);
 }
 
@@ -278,7 +287,7 @@ bool PathBase::RemoveDir(int flags)
     std::vector<DynamicPath> files;
     std::vector<DynamicPath> folders;
     // A folder link itself is removed; what it points to is left alone.
-    if (!IsFolderLink(GetFileAttributesA(top.GetText()))) {
+    if (!IsFolderLink(NarrowFiles(top).Attributes())) {
         top.ListTreeEntries(BufferString("*.*"), files, kPathIsFile);
         top.ListTreeEntries(BufferString("*.*"), folders, kPathIsDirectory);
     }

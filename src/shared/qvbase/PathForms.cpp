@@ -2,6 +2,7 @@
 // slashes, the wide long-path form, and environment variables expanded.
 #include "PATH.h"
 
+#include "AnsiCallLimits.h"
 #include "ErrorCodes.h"
 #include "PathText.h"
 #include "QEException.h"
@@ -171,8 +172,10 @@ void PathBase::ExpandEnvironmentVariables(bool onlyIfExists)
         return;
     char expanded[260];
     const DWORD needed = ExpandEnvironmentStringsA(GetText(), expanded, sizeof expanded);
-    // A failed or cut expansion is never taken.
-    if (needed == 0 || needed > sizeof expanded)
+    // A failed or cut expansion is never taken (the answer counts a
+    // double-byte character once under Wine: the text must end in the buffer).
+    if (needed == 0 || needed > sizeof expanded ||
+        !IsWholeAnsiAnswer(expanded, sizeof expanded, needed))
         return;
     if (onlyIfExists) {
         StaticPath candidate(expanded);

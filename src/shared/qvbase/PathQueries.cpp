@@ -2,6 +2,7 @@
 // attribute, times, and the search for a named file below a folder.
 #include "PATH.h"
 
+#include "AnsiCallLimits.h"
 #include "ErrorCodes.h"
 #include "FileExistsMap.h"
 #include "PathText.h"
@@ -22,6 +23,8 @@ DWORD AttributesFromSearch(const PathBase& path, bool useLongApi)
         return search.IsValid() ? found.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
     }
     WIN32_FIND_DATAA found = {};
+    if (!AnsiNameFits(path.GetText()))
+        return INVALID_FILE_ATTRIBUTES;
     FindHandle search(FindFirstFileExA(path.GetText(), FindExInfoStandard, &found,
                                        FindExSearchNameMatch, nullptr, 0));
     return search.IsValid() ? found.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
@@ -40,7 +43,8 @@ bool ExistsOnDisk(PathBase& copy, bool useLongApi, int type)
         attributes = GetFileAttributesW(wide.GetBSTR());
         error = GetLastError();
     } else {
-        attributes = GetFileAttributesA(copy.GetText());
+        attributes = AnsiNameFits(copy.GetText()) ? GetFileAttributesA(copy.GetText())
+                                                  : INVALID_FILE_ATTRIBUTES;
         error = GetLastError();
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -72,6 +76,8 @@ bool IsCompleteAndValid(const PathBase& path)
 // Opens a file for reading its times; raises the mapped error.
 HANDLE OpenForTimes(const PathBase& path, const char* function)
 {
+    if (!AnsiNameFits(path.GetText()))
+        ThrowSystemError(GetLastError(), nullptr, function, __LINE__);
     HANDLE file = CreateFileA(path.GetText(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -195,6 +201,8 @@ uint64_t PathBase::GetFileSizeLarge() const
     if (!IsCompleteAndValid(*this))
         ThrowError(nullptr, "PathBase::GetFileSizeLarge", QE_FILE_NOT_FOUND, 0, "PATH", __LINE__,
                    __TIME__);
+    if (!AnsiNameFits(GetText()))
+        ThrowSystemError(GetLastError(), nullptr, "PathBase::GetFileSizeLarge", __LINE__);
     FileHandle file(CreateFileA(GetText(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, nullptr));
     if (!file.IsValid())
@@ -218,13 +226,15 @@ uint32_t PathBase::GetFileSizeT() const
 
 bool PathBase::IsReadOnly() const
 {
-    const DWORD attributes = GetFileAttributesA(GetText());
+    const DWORD attributes =
+        AnsiNameFits(GetText()) ? GetFileAttributesA(GetText()) : INVALID_FILE_ATTRIBUTES;
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 void PathBase::SetReadOnly(bool readOnly)
 {
-    const DWORD attributes = GetFileAttributesA(GetText());
+    const DWORD attributes =
+        AnsiNameFits(GetText()) ? GetFileAttributesA(GetText()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     SetFileAttributesA(GetText(), readOnly ? attributes | FILE_ATTRIBUTE_READONLY

@@ -260,7 +260,7 @@ void PathBase::GetCanonicalForm(PathBase& out) const
         out.AppendComponent(text);
         ++kept;
         // A library member may hold wildcards: never search with them.
-        if (text.FindAnyOf(path_text::kSearchWildcards))
+        if (text.FindAnyOf(path_text::kSearchWildcards) || !AnsiNameFits(out.GetText()))
             continue;
         WIN32_FIND_DATAA found;
         path_text::FindHandle search(FindFirstFileA(out.GetText(), &found));

@@ -3,6 +3,7 @@
 // of the same kind as a given one.
 #pragma once
 
+#include "AnsiCallLimits.h"
 #include "MbcsChars.h"
 #include "PATH.h"
 
@@ -117,6 +118,8 @@ template <typename Visit>
 void ForEachEntry(const char* pattern, Visit visit)
 {
     WIN32_FIND_DATAA found;
+    if (!AnsiNameFits(pattern))
+        return;
     FindHandle search(FindFirstFileA(pattern, &found));
     if (!search.IsValid())
         return;

@@ -1,11 +1,13 @@
 #include "REGISTRY.h"
 
+#include "AnsiCallLimits.h"
 #include "DebugStream.h"
 #include "ErrorCodes.h"
 #include "QEException.h"
 #include "RSTRING.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -75,29 +77,70 @@ bool IsStringType(DWORD type)
     return type == REG_SZ || type == REG_EXPAND_SZ;
 }
 
-// value's text with its environment variables expanded.
+// The characters of text that no expansion changes: those before its first
+// '%' and after its last one (all of them without a '%').
+size_t FixedChars(const DynamicString& text)
+{
+    const char* begin = text.GetText();
+    const char* end = begin + text.GetLength();
+    const char* first = std::strchr(begin, '%');
+    if (!first)
+        first = end;
+    const char* last = std::strrchr(begin, '%');
+    const char* after = last ? last + 1 : end;
+    auto chars = [](const char* from, const char* to) {
+        return to > from ? size_t(MultiByteToWideChar(CP_ACP, 0, from, int(to - from), nullptr, 0))
+                         : size_t(0);
+    };
+    return chars(begin, first) + chars(after, end);
+}
+
+// value's text with its environment variables expanded. The system's call
+// takes and gives at most kAnsiCallMaxChars characters: a longer value is
+// refused before the call, and an answer that cannot describe the text in
+// the buffer (a cut one, or a size below what no variable can shrink) is a
+// failure, never a value.
 DynamicString Expand(const DynamicString& value, const char* subkey, const char* valueName)
 {
+    if (!FitsAnsiCall(value.GetText(), size_t(value.GetLength())))
+        ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
     EnvironmentExpander expand = Expander();
     DWORD size = expand(value.GetText(), nullptr, 0);
+    if (size == 0)
+        ThrowValueAccess(kGetString, subkey, valueName, GetLastError(), __LINE__);
+    if (size < FixedChars(value) + 1)
+        ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
     for (int attempt = 1;; ++attempt) {
-        if (size == 0)
-            ThrowValueAccess(kGetString, subkey, valueName, GetLastError(), __LINE__);
+        // A longer text would come back cut.
+        if (size > DWORD(kAnsiCallMaxChars) + 1)
+            ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
+        // The size counts characters: a double-byte character takes more
+        // bytes than that.
+        const size_t room = AnsiBytesForChars(size) + 2;
         DynamicString expanded;
-        expanded.SetBufferSize(int32_t(size + 10), false, true);
-        DWORD written = expand(value.GetText(), expanded.GetWritableBuffer(), size + 2);
+        expanded.SetBufferSize(int32_t(room + 8), false, true);
+        char* buffer = expanded.GetWritableBuffer();
+        DWORD written = expand(value.GetText(), buffer, DWORD(room));
         if (written == 0)
             ThrowValueAccess(kGetString, subkey, valueName, GetLastError(), __LINE__);
-        if (written <= size + 2) {
+        if (IsWholeAnsiAnswer(buffer, room, written)) {
             expanded.InvalidateLength();
             return expanded;
         }
         // The text grew since the size was asked for: the buffer holds no
-        // finished text. Ask again with the size announced now.
-        if (attempt == kExpansionTries)
+        // finished text. Ask again with the size announced now. Otherwise
+        // the text was cut.
+        if (written <= size || attempt == kExpansionTries)
             ThrowValueAccess(kGetString, subkey, valueName, ERROR_INSUFFICIENT_BUFFER, __LINE__);
         size = written;
     }
+}
+
+// A value name the system takes whole (null names the default value); from
+// 65536 bytes on, it would read the value its first bytes name.
+bool FitsValueName(const char* valueName)
+{
+    return !valueName || FitsAnsiCall(valueName);
 }
 
 // The value is not there, or no longer: its key may have been deleted by
@@ -126,7 +169,10 @@ RegistryKeyHolder QVRegistry::OpenKeyIfExists(HKEY root, const char* subkey, REG
         ThrowInvalidArgument("Subkey path cannot be NULL.", kOpenKey, kUnit, __LINE__, __TIME__);
     RegistryKeyHolder holder;
     HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey, 0, access, &key);
+    // A longer name is refused as the system refuses one: from 65536 bytes
+    // on, the system would open the key its first bytes name.
+    LONG result = FitsAnsiCall(subkey) ? RegOpenKeyExA(root, subkey, 0, access, &key)
+                                       : ERROR_INVALID_PARAMETER;
     if (result == ERROR_SUCCESS) {
         holder.Reset(key);
         return holder;
@@ -149,6 +195,8 @@ bool QVRegistry::GetStringValueIfExists(HKEY root, const char* subkey, const cha
     RegistryKeyHolder key = OpenKeyIfExists(root, subkey, KEY_READ | extraFlags, false);
     if (!key)
         return false;
+    if (!FitsValueName(valueName))
+        ThrowValueAccess(kGetString, subkey, valueName, ERROR_INVALID_PARAMETER, __LINE__);
 
     // false when the value is not there (or no longer); raises for the rest.
     auto isString = [&](LONG result, DWORD type, int line) {
@@ -194,6 +242,8 @@ bool QVRegistry::GetNumericValueIfExists(HKEY root, const char* subkey, const ch
     RegistryKeyHolder key = OpenKeyIfExists(root, subkey, KEY_READ | extraFlags, false);
     if (!key)
         return false;
+    if (!FitsValueName(valueName))
+        ThrowValueAccess(kGetNumber, subkey, valueName, ERROR_INVALID_PARAMETER, __LINE__);
     DWORD type = 0;
     DWORD number = 0;
     DWORD size = sizeof number;

@@ -19,8 +19,13 @@
 //   key cannot be opened otherwise      -17002 "Failed to access registry key <subkey>:  <system text>", API error
 //   value cannot be read                -17002 "Failed to access registry value <item>:  <system text>", API error
 //   value of an unexpected type or size -17002 "Registry value <item> does not have the expected type."
+// A subkey or value name past the system's limit (32767 characters or more)
+// raises the key- or value-access failure with ERROR_INVALID_PARAMETER, as
+// the system answers for such a name.
 // An environment expansion of a REG_EXPAND_SZ value that fails raises the
-// value-access failure with the system error.
+// value-access failure with the system error; a value the system's expansion
+// cannot take (32767 characters or more) or whose expansion it would give
+// cut (32767 characters or more) raises it with ERROR_INSUFFICIENT_BUFFER.
 #pragma once
 
 #include "qestring.h"

@@ -275,3 +275,25 @@ TEST(PathForms, EnvironmentExpansion)
         EXPECT_TRUE(huge.GetText() == text) << length << " bytes became " << std::strlen(huge.GetText());
     }
 }
+
+// The system counts a double-byte character once in its answer: an expansion
+// past 260 bytes is never taken cut.
+TEST_F(Cp932PathForms, AnExpansionOfDoubleByteCharactersPast260BytesIsNeverTaken)
+{
+    ASSERT_EQ(GetACP(), 932u);
+    struct Row {
+        size_t characters;
+        bool taken;
+    };
+    const Row rows[] = {{128, true}, {129, false}, {200, false}};  // "C:\" and 2 bytes each
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.characters);
+        std::string value;
+        for (size_t i = 0; i < row.characters; ++i)
+            value += "\x82\xa0";
+        EnvironmentVariable variable("TW_WIDE", value.c_str());
+        DynamicPath path("C:\\%TW_WIDE%");
+        path.ExpandEnvironmentVariables(false);
+        EXPECT_EQ(std::string(path.GetText()), row.taken ? "C:\\" + value : "C:\\%TW_WIDE%");
+    }
+}

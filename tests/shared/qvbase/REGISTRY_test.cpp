@@ -1,5 +1,6 @@
 #include "REGISTRY.h"
 
+#include "ChildProcess.h"
 #include "ErrorCodes.h"
 #include "QEException.h"
 
@@ -281,6 +282,49 @@ TEST_F(RegistryKey, AKeyThatCannotBeOpenedRaisesWithTheSystemText)
     EXPECT_STREQ(text.GetText(), "untouched");
 }
 
+// From 65536 bytes on, the system reads a name as its first bytes: here
+// those name this test's key and its value "v", which are never read.
+TEST_F(RegistryKey, NamesPast65535BytesNeverReachTheItemOfTheirFirstBytes)
+{
+    SetText("v", REG_SZ, "first bytes");
+    const DWORD one = 1;
+    Set("n", REG_DWORD, &one, sizeof one);
+    const std::string longKey = subkey_ + "\\" + std::string(65535, 'z');
+    const std::string longText = "v" + std::string(65536, 'z');
+    const std::string longNumber = "n" + std::string(65536, 'z');
+
+    Raised raised = Catch(
+        [&] { QVRegistry::OpenKeyIfExists(HKEY_CURRENT_USER, longKey.c_str(), KEY_READ, false); });
+    EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+    EXPECT_EQ(raised.apiCode, ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(raised.description == "Failed to access registry key " + longKey + ":  " +
+                                          SystemText(ERROR_INVALID_PARAMETER));
+
+    DynamicString text("untouched");
+    uint32_t number = 7;
+    const std::function<bool()> reads[] = {
+        [&] {
+            return QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, longKey.c_str(), "v", text, 0);
+        },
+        [&] {
+            return QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                      longText.c_str(), text, 0);
+        },
+        [&] {
+            return QVRegistry::GetNumericValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(),
+                                                       longNumber.c_str(), number, 0);
+        },
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("read " + std::to_string(i));
+        raised = Catch([&] { reads[i](); });
+        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(raised.apiCode, ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_STREQ(text.GetText(), "untouched");
+    EXPECT_EQ(number, 7u);
+}
+
 TEST_F(RegistryKey, ANullSubkeyIsAProgrammingError)
 {
     // The description depends on the prefix's diagnostic level: the
@@ -413,4 +457,210 @@ TEST_F(Expansion, AFailedOrNeverSettlingExpansionRaises)
                                           ":  " + SystemText(row.apiCode));
         EXPECT_STREQ(text.GetText(), "untouched");
     }
+}
+
+namespace {
+
+// The answer the system gives for a value past 65535 bytes: the size of its
+// first (length - 65536) bytes, and those bytes expanded.
+DWORD WINAPI CuttingExpander(LPCSTR text, LPSTR buffer, DWORD size)
+{
+    const std::string start(text, 9);
+    if (buffer)
+        lstrcpynA(buffer, start.c_str(), int(size));
+    return DWORD(start.size() + 1);
+}
+
+}  // namespace
+
+TEST_F(Expansion, AnAnswerBelowWhatNoVariableCanShrinkIsACutText)
+{
+    SetEnvironmentExpanderForTests(CuttingExpander);
+    SetText("cut", REG_EXPAND_SZ, "C:\\Folder\\%TW_REG_TEST%");
+    DynamicString text("untouched");
+    Raised raised = Catch([&] {
+        QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "cut", text, 0);
+    });
+    EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+    EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_STREQ(text.GetText(), "untouched");
+}
+
+// --- Long REG_EXPAND_SZ values, each read in a child run of this program ---
+// The system's expansion takes and gives at most 32766 characters; a longer
+// value once made the call fault, so a fault here ends only the child.
+
+namespace {
+
+// Set for the child: "<subkey>|<value name>" of the value it reads.
+constexpr const char* kChildItem = "TW_REG_EXPANSION_CHILD";
+
+void SetChildValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size)
+{
+    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+std::string ReadBytes(HKEY key, const char* name)
+{
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return "(none)";
+    std::string bytes(size, '\0');
+    RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&bytes[0]), &size);
+    bytes.resize(size);
+    return bytes;
+}
+
+DWORD ReadNumber(HKEY key, const char* name)
+{
+    DWORD number = 0xFFFFFFFF;
+    DWORD size = sizeof number;
+    RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&number), &size);
+    return number;
+}
+
+const char* const kChildResults[] = {"child.found", "child.code", "child.api", "child.description",
+                                     "child.text"};
+
+// What the child's read gave; exitCode is the child's (0: it ran to its end).
+struct ChildRead {
+    DWORD exitCode = 0;
+    DWORD found = 0;
+    int code = 0;
+    int apiCode = 0;
+    std::string description;
+    std::string text;
+};
+
+}  // namespace
+
+// Not a test of its own: the body of the child that LongValues starts.
+TEST(RegistryExpansionChild, ReadsTheValueItIsGiven)
+{
+    char item[1024];
+    const DWORD length = GetEnvironmentVariableA(kChildItem, item, sizeof item);
+    if (length == 0 || length >= sizeof item)
+        GTEST_SKIP() << "only as a child of the long-value tests";
+    const std::string subkey(item, std::strchr(item, '|'));
+    const std::string name = std::strchr(item, '|') + 1;
+
+    DynamicString text("untouched");
+    bool found = false;
+    Raised raised = Catch([&] {
+        found = QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey.c_str(),
+                                                   name.c_str(), text, 0);
+    });
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    const DWORD numbers[] = {found, DWORD(raised.code), DWORD(raised.apiCode)};
+    for (int i = 0; i < 3; ++i)
+        SetChildValue(key, kChildResults[i], REG_DWORD, &numbers[i], sizeof numbers[i]);
+    SetChildValue(key, "child.description", REG_BINARY, raised.description.data(),
+                  DWORD(raised.description.size()));
+    SetChildValue(key, "child.text", REG_BINARY, text.GetText(), DWORD(text.GetLength()));
+    RegCloseKey(key);
+}
+
+namespace {
+
+class LongValues : public RegistryKey {
+protected:
+    // The value "long": count times unit, then "%TW_REG_LONG%" with the
+    // variable set to variableLength times 'v'; read in a child.
+    ChildRead Read(size_t count, const std::string& unit, size_t variableLength)
+    {
+        std::string value;
+        for (size_t i = 0; i < count; ++i)
+            value += unit;
+        value += "%TW_REG_LONG%";
+        EXPECT_TRUE(SetEnvironmentVariableA("TW_REG_LONG", std::string(variableLength, 'v').c_str()));
+        Set("long", REG_EXPAND_SZ, value.c_str(), DWORD(value.size() + 1));
+        for (const char* name : kChildResults)
+            RegDeleteValueA(user_, name);
+
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        ChildProcess child(self,
+                           "\"" + std::string(self) +
+                               "\" --gtest_filter=RegistryExpansionChild.ReadsTheValueItIsGiven",
+                           std::string(), EnvironmentWith(kChildItem, subkey_ + "|long"));
+        ChildRead read;
+        EXPECT_TRUE(child.WaitForExit(120000)) << "the child did not end";
+        read.exitCode = child.ExitCode();
+        read.found = ReadNumber(user_, "child.found");
+        read.code = int(ReadNumber(user_, "child.code"));
+        read.apiCode = int(ReadNumber(user_, "child.api"));
+        read.description = ReadBytes(user_, "child.description");
+        read.text = ReadBytes(user_, "child.text");
+        return read;
+    }
+
+    struct Row {
+        size_t count;           // of the unit before the variable
+        size_t variableLength;  // of the variable's value
+        bool expands;
+    };
+
+    void Check(const Row& row, const std::string& unit)
+    {
+        SCOPED_TRACE(std::to_string(row.count) + " units, a variable of " +
+                     std::to_string(row.variableLength));
+        const ChildRead read = Read(row.count, unit, row.variableLength);
+        ASSERT_EQ(read.exitCode, 0u) << std::hex << "the child ended with 0x" << read.exitCode;
+        if (row.expands) {
+            std::string expected;
+            for (size_t i = 0; i < row.count; ++i)
+                expected += unit;
+            expected += std::string(row.variableLength, 'v');
+            EXPECT_EQ(read.description.substr(0, 100), "(nothing raised)");
+            EXPECT_EQ(read.found, 1u);
+            EXPECT_TRUE(read.text == expected)
+                << read.text.size() << " bytes instead of " << expected.size();
+            return;
+        }
+        EXPECT_EQ(read.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(read.apiCode, ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(read.description, "Failed to access registry value " + Item("long") + ":  " +
+                                        SystemText(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_TRUE(read.text == "untouched") << "a text of " << read.text.size() << " bytes";
+    }
+};
+
+using Cp932LongValues = LongValues;
+
+}  // namespace
+
+// "%TW_REG_LONG%" is 13 characters: 32753 'q' before it make a value of
+// 32766 characters, the most the expansion takes.
+TEST_F(LongValues, ExpandWholeOrRaise)
+{
+    const Row rows[] = {
+        {32000, 3, true},
+        {32753, 3, true},
+        {32754, 3, false},
+        {40000, 3, false},
+        {65536, 3, false},
+        {10, 32756, true},   // expands to 32766 characters
+        {11, 32756, false},  // 32767: the system would cut it
+    };
+    for (const Row& row : rows)
+        Check(row, "q");
+}
+
+// Double-byte characters count once in the expansion's limits, and the
+// expanded text takes two bytes for each.
+TEST_F(Cp932LongValues, ExpandWholeOrRaise)
+{
+    ASSERT_EQ(GetACP(), 932u);
+    const Row rows[] = {
+        {1, 3, true},
+        {100, 3, true},
+        {32753, 3, true},  // 65519 bytes
+        {32754, 3, false},
+        {10, 32756, true},  // 32766 characters, 32776 bytes
+        {11, 32756, false},
+    };
+    for (const Row& row : rows)
+        Check(row, "\x82\xa0");
 }
