@@ -137,6 +137,9 @@ TEST(CommandWorker, CommandsWaitForTheParentInstaller)
     RunnerSession run(build_paths::Tarrywick(),
                       RunnerArguments(install.Path(), "T", "D", std::to_string(parent.Id()) + " "));
     ASSERT_TRUE(run.WaitForLog("Waiting for parent installer to complete...\r\n"));
+    Sleep(2000);
+    EXPECT_FALSE(recorder.Ran());
+    EXPECT_EQ(run.Log().find("Parent installer complete."), std::string::npos);
     parent.End();
     ASSERT_TRUE(run.WaitForFinish());
     ASSERT_TRUE(parent.Process().WaitForExit(0));
