@@ -3,7 +3,9 @@
 # first use, 32-bit), one persistent wineserver for the whole command. When
 # the command returns, the session is ended whole: every process of the
 # prefix is killed and the server is waited for. A process of the prefix that
-# is still there afterwards fails the run. Meant to run inside xvfb-run.
+# is still there afterwards fails the run. Meant to run inside xvfb-run. The
+# time limits (in seconds) hold on a machine ten times slower than a native
+# one and more: they only catch a hang.
 set -u
 : "${WINEPREFIX:?}"
 export WINEPREFIX WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
@@ -32,9 +34,9 @@ prefix_processes() {
 finish() {
     status=$?
     trap - EXIT INT TERM
-    timeout 30 "$server" -k >/dev/null 2>&1
+    timeout 300 "$server" -k >/dev/null 2>&1
     i=0
-    while kill -0 "$server_pid" 2>/dev/null && [ $i -lt 300 ]; do
+    while kill -0 "$server_pid" 2>/dev/null && [ $i -lt 3000 ]; do
         sleep 0.1; i=$((i + 1))
     done
     kill "$server_pid" 2>/dev/null
@@ -54,9 +56,9 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 # The first start builds the prefix; later ones take a moment.
-timeout 300 wine wineboot --init >/dev/null 2>&1 || { echo "wine-session: wineboot failed" >&2; exit 1; }
+timeout 900 wine wineboot --init >/dev/null 2>&1 || { echo "wine-session: wineboot failed" >&2; exit 1; }
 # Xvfb has no window manager: Wine manages its windows itself (otherwise it
 # waits for a manager at every window's end) and draws their frames.
-timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+timeout 300 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 "$@"

@@ -10,7 +10,8 @@ export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No crash debugger (a crash ends the test), no Mono or Gecko installers.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}"
-limit="${WINE_RUN_TIMEOUT:-600}"
+# The program's time limit in seconds (tests/CMakeLists.txt sets it per entry).
+limit="${WINE_RUN_TIMEOUT:-1800}"
 
 if [ "${WINE_RUN_EXPECT_GTEST:-0}" != 1 ]; then
     exec timeout -k 10 "$limit" wine "$@"

@@ -18,7 +18,6 @@
 
 namespace {
 
-const int kStartMs = 30000;
 const char kSettingsTail[] = "\\Setup\\CustCmds.ini";
 
 class DeploymentTest : public PathScratch {
@@ -63,7 +62,7 @@ protected:
     {
         std::string duvir = build_paths::Duvir();
         ChildProcess launcher(duvir, "\"" + duvir + "\" " + arguments);
-        EXPECT_TRUE(launcher.WaitForExit(kStartMs));
+        EXPECT_TRUE(launcher.WaitForExit(kHangLimitMs));
         return launcher.ExitCode();
     }
 };
@@ -74,16 +73,16 @@ using Cp932Deployment = DeploymentTest;
 // an empty needle, nothing), OK ends it.
 void ExpectFinishedRun(HANDLE process, DWORD processId, const std::string& needle)
 {
-    HWND window = FindProcessWindow(processId, "Command Progress", kStartMs);
+    HWND window = FindProcessWindow(processId, "Command Progress", kHangLimitMs);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, kHangLimitMs));
     std::string log = ReadLogBox(window);
     if (needle.empty())
         EXPECT_EQ(log, "");
     else
         EXPECT_NE(log.find(needle), std::string::npos) << log;
     PressButton(window, IDOK);
-    EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMs), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeProcess(process, &code);
     EXPECT_EQ(code, 0u);
@@ -103,7 +102,7 @@ TEST_F(Cp932Deployment, AFolderWithBlanksAndDoubleByteCharactersRunsEndToEnd)
     EXPECT_EQ(Launch("0 0 |" + folder + "|" + root_ + "|" + folder + "|"), 0u);
     HANDLE runner = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (runner = OpenProcessRunning(folder + "\\Setup\\Tarrywick.exe")) != nullptr; },
-                          kStartMs));
+                          kHangLimitMs));
     ExpectFinishedRun(runner, GetProcessId(runner), "Completed exit code:0");
     CloseHandle(runner);
     std::string record = ReadFileText(recorder + ".record.txt");

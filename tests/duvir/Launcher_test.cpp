@@ -13,8 +13,6 @@
 
 namespace {
 
-const int kStartMs = 30000;
-
 struct FolderRow {
     const char* text;
     const char* folder;  // null: none
@@ -41,7 +39,7 @@ DWORD RunLauncher(const std::string& arguments, const std::string& environment =
 {
     std::string duvir = build_paths::Duvir();
     ChildProcess launcher(duvir, "\"" + duvir + "\" " + arguments, "", environment);
-    EXPECT_TRUE(launcher.WaitForExit(kStartMs));
+    EXPECT_TRUE(launcher.WaitForExit(kHangLimitMs));
     return launcher.ExitCode();
 }
 
@@ -58,7 +56,7 @@ public:
     bool WaitForRecord() const
     {
         return WaitUntil([&] { return ReadFileText(Record()).find("time=") != std::string::npos; },
-                         kStartMs);
+                         kHangLimitMs);
     }
 
 private:
@@ -99,7 +97,7 @@ TEST(Launcher, StartsSetupTarrywickWithItsOwnArgumentText)
     std::string arguments = "1234 1 |" + install.Path() + "|T|D|";
     std::string duvir = build_paths::Duvir();
     ChildProcess launcher(duvir, "\"" + duvir + "\" " + arguments, work.Path());
-    ASSERT_TRUE(launcher.WaitForExit(kStartMs));
+    ASSERT_TRUE(launcher.WaitForExit(kHangLimitMs));
     EXPECT_EQ(launcher.ExitCode(), 0u);
     ASSERT_TRUE(install.WaitForRecord());
     std::string record = ReadFileText(install.Record());
@@ -154,7 +152,7 @@ TEST(Launcher, RunsTheWholeChain)
         window = FindWindowA(nullptr, "Command Progress");
         return window && ReadLogBox(window).find(recorder) != std::string::npos
             && IsWindowEnabled(GetDlgItem(window, IDOK));
-    }, 60000));
+    }, kHangLimitMs));
     EXPECT_NE(ReadLogBox(window).find("Completed exit code:0"), std::string::npos);
     EXPECT_NE(ReadFileText(recorder + ".record.txt").find("\" chained"), std::string::npos);
     DWORD runnerId = 0;
@@ -162,7 +160,7 @@ TEST(Launcher, RunsTheWholeChain)
     HANDLE runner = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, runnerId);
     PressButton(window, IDOK);
     ASSERT_NE(runner, nullptr);
-    if (WaitForSingleObject(runner, 15000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(runner, kHangLimitMs) != WAIT_OBJECT_0) {
         TerminateProcess(runner, 1);
         ADD_FAILURE() << "the runner did not end";
     }

@@ -32,14 +32,39 @@ void AppendTimeRecord(const char* key)
     AppendRecord(key, text);
 }
 
-long NumberArgument(const char* name, long fallback)
+namespace {
+
+// The text after "name=" in the command line, or null.
+const char* ArgumentValue(const char* name)
 {
     const char* line = GetCommandLineA();
     size_t nameLength = std::strlen(name);
     for (const char* p = std::strstr(line, name); p; p = std::strstr(p + 1, name)) {
         bool starts = p == line || p[-1] == ' ' || p[-1] == '"';
         if (starts && p[nameLength] == '=')
-            return std::strtol(p + nameLength + 1, nullptr, 10);
+            return p + nameLength + 1;
     }
-    return fallback;
+    return nullptr;
+}
+
+}  // namespace
+
+long NumberArgument(const char* name, long fallback)
+{
+    const char* value = ArgumentValue(name);
+    return value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+bool TextArgument(const char* name, char* text, size_t size)
+{
+    const char* value = ArgumentValue(name);
+    size_t length = 0;
+    while (value && value[length] && value[length] != ' ' && length + 1 < size)
+        ++length;
+    if (size > 0) {
+        if (value)
+            std::memcpy(text, value, length);
+        text[length] = '\0';
+    }
+    return value != nullptr;
 }

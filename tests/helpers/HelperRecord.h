@@ -12,3 +12,7 @@ void AppendTimeRecord(const char* key);
 
 // The number after "name=" in the command line, or fallback.
 long NumberArgument(const char* name, long fallback);
+
+// The text after "name=" in the command line up to the next blank, cut to
+// size - 1 bytes; false (and text empty) when there is none.
+bool TextArgument(const char* name, char* text, size_t size);

@@ -1,43 +1,66 @@
 // Test helper standing in for the chained installer. Started with no
 // arguments it starts a copy of itself and exits at once; the copy waits
-// "delay" ms, takes "_OVUmbrixMutex", holds it "hold" ms and lets go. The two
-// times come from "<program path>.timings" ("delay hold", default "1000 2000").
+// until the first has ended and then "delay" ms more (less when the event
+// "go" names is set sooner), takes "_OVUmbrixMutex", holds it "hold" ms and
+// lets go. The times and the event come from "<program path>.timings"
+// ("delay hold [go]", default "1000 2000").
 // The copy records "taken" and, just before letting go, "releasing".
 #include "HelperRecord.h"
+#include "Waiting.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void ReadTimings(const char* module, long& delay, long& hold)
+struct Timings {
+    long delay = 1000;
+    long hold = 2000;
+    char go[MAX_PATH] = {};
+};
+
+Timings ReadTimings(const char* module)
 {
-    delay = 1000;
-    hold = 2000;
+    Timings timings;
     char path[MAX_PATH + 16];
     lstrcpyA(path, module);
     lstrcatA(path, ".timings");
     FILE* file = std::fopen(path, "r");
     if (file) {
-        if (std::fscanf(file, "%ld %ld", &delay, &hold) != 2) {
-            delay = 1000;
-            hold = 2000;
+        long delay = 0;
+        long hold = 0;
+        if (std::fscanf(file, "%ld %ld", &delay, &hold) == 2) {
+            timings.delay = delay;
+            timings.hold = hold;
+            if (std::fscanf(file, "%259s", timings.go) != 1)
+                timings.go[0] = '\0';
         }
         std::fclose(file);
     }
+    return timings;
 }
 
-int RunCopy(const char* module)
+int RunCopy(const char* module, DWORD first)
 {
-    long delay = 0;
-    long hold = 0;
-    ReadTimings(module, delay, hold);
-    Sleep(static_cast<DWORD>(delay));
+    const Timings timings = ReadTimings(module);
+    HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, first);
+    if (started) {
+        WaitForSingleObject(started, kHangLimitMs);
+        CloseHandle(started);
+    }
+    HANDLE go = timings.go[0] ? OpenEventA(SYNCHRONIZE, FALSE, timings.go) : nullptr;
+    if (go) {
+        WaitForSingleObject(go, static_cast<DWORD>(timings.delay));
+        CloseHandle(go);
+    } else {
+        Sleep(static_cast<DWORD>(timings.delay));
+    }
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "_OVUmbrixMutex");
-    if (!mutex || WaitForSingleObject(mutex, 30000) != WAIT_OBJECT_0)
+    if (!mutex || WaitForSingleObject(mutex, kHangLimitMs) != WAIT_OBJECT_0)
         return 1;
     AppendTimeRecord("taken");
-    Sleep(static_cast<DWORD>(hold));
+    Sleep(static_cast<DWORD>(timings.hold));
     AppendTimeRecord("releasing");
     ReleaseMutex(mutex);
     CloseHandle(mutex);
@@ -50,11 +73,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int)
 {
     char module[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, module, MAX_PATH);
-    if (std::strstr(arguments, "--copy"))
-        return RunCopy(module);
+    if (const char* copy = std::strstr(arguments, "--copy "))
+        return RunCopy(module, static_cast<DWORD>(std::strtoul(copy + 7, nullptr, 10)));
 
-    char line[MAX_PATH + 16];
-    std::snprintf(line, sizeof line, "\"%s\" --copy", module);
+    char line[MAX_PATH + 32];
+    std::snprintf(line, sizeof line, "\"%s\" --copy %lu", module, static_cast<unsigned long>(GetCurrentProcessId()));
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "Waiting.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -51,14 +53,14 @@ void ChildProcess::Terminate()
 {
     if (IsRunning()) {
         TerminateProcess(m_process, 1);
-        WaitForSingleObject(m_process, 10000);
+        WaitForSingleObject(m_process, kHangLimitMs);
     }
 }
 
-DWORD RunToEnd(const std::string& commandLine, int timeoutMs, const std::string& folder)
+DWORD RunToEnd(const std::string& commandLine, const std::string& folder)
 {
     ChildProcess child("", commandLine, folder);
-    if (!child.WaitForExit(timeoutMs))
+    if (!child.WaitForExit(kHangLimitMs))
         throw std::runtime_error("did not end in time: " + commandLine);
     return child.ExitCode();
 }

@@ -33,9 +33,9 @@ private:
 };
 
 // Starts the command line with no application name; runs it to its end
-// (bounded) and gives its exit code; throws on start failure or time-out.
-DWORD RunToEnd(const std::string& commandLine, int timeoutMs,
-               const std::string& folder = std::string());
+// and gives its exit code; throws on start failure or when it has not ended
+// by the hang limit.
+DWORD RunToEnd(const std::string& commandLine, const std::string& folder = std::string());
 
 // The current environment with name set to value (for ChildProcess).
 std::string EnvironmentWith(const std::string& name, const std::string& value);

@@ -3,6 +3,8 @@
 #include "Waiting.h"
 #include "WindowProbe.h"
 
+#include <stdexcept>
+
 RunnerSession::RunnerSession(const std::string& program, const std::string& arguments,
                              const std::string& folder, const std::string& environment)
     : m_process(std::make_unique<ChildProcess>(program, "\"" + program + "\" " + arguments, folder,
@@ -10,17 +12,26 @@ RunnerSession::RunnerSession(const std::string& program, const std::string& argu
 {
 }
 
-HWND RunnerSession::Window(int timeoutMs)
+HWND RunnerSession::Window()
 {
-    if (!m_window || !IsWindow(m_window))
-        m_window = FindProcessWindow(m_process->Id(), "Command Progress", timeoutMs);
+    if (!m_window || !IsWindow(m_window)) {
+        m_window = nullptr;
+        WaitUntil([&] {
+            m_window = FindProcessWindow(m_process->Id(), "Command Progress", 0);
+            return m_window || !m_process->IsRunning();
+        }, kHangLimitMs);
+    }
     return m_window;
 }
 
 std::string RunnerSession::Log()
 {
     HWND window = Window();
-    return window ? ReadLogBox(window) : std::string();
+    if (!window) {
+        throw std::runtime_error(m_process->IsRunning() ? "the runner shows no progress window"
+                                                        : "the runner has ended");
+    }
+    return ReadLogBox(window);
 }
 
 bool RunnerSession::IsOkEnabled()
@@ -29,22 +40,32 @@ bool RunnerSession::IsOkEnabled()
     return window && IsWindowEnabled(GetDlgItem(window, IDOK));
 }
 
-bool RunnerSession::WaitForLog(const std::string& needle, int timeoutMs)
+bool RunnerSession::WaitForLog(const std::string& needle)
 {
-    return WaitUntil([&] { return Log().find(needle) != std::string::npos; }, timeoutMs);
+    return WaitUntil([&] { return Log().find(needle) != std::string::npos; }, kHangLimitMs);
 }
 
-bool RunnerSession::WaitForFinish(int timeoutMs)
+bool RunnerSession::WaitForFinish()
 {
-    return WaitUntil([&] { return IsOkEnabled(); }, timeoutMs);
+    return WaitWhileProgressing([&] { return IsOkEnabled(); }, [&] { return Log(); });
 }
 
-bool RunnerSession::CloseWithOk(int timeoutMs)
+HWND RunnerSession::WaitForMessageBox(const std::string& caption)
 {
-    HWND window = Window(0);
+    HWND box = nullptr;
+    WaitUntil([&] {
+        box = FindMessageBox(m_process->Id(), caption, 0);
+        return box || !m_process->IsRunning();
+    }, kHangLimitMs);
+    return box;
+}
+
+bool RunnerSession::CloseWithOk()
+{
+    HWND window = m_window && IsWindow(m_window) ? m_window : FindProcessWindow(m_process->Id(), "Command Progress", 0);
     if (window)
         PressButton(window, IDOK);
-    return m_process->WaitForExit(timeoutMs);
+    return m_process->WaitForExit(kHangLimitMs);
 }
 
 std::string RunnerArguments(const std::string& installationFolder, const std::string& tempFolder,

@@ -1,5 +1,9 @@
 // One run of the real runner (or launcher) started by a test with an exact
 // command line: its process, its "Command Progress" window and log box.
+//
+// Every wait here is for something that must happen: it ends when that
+// happens, when the program has ended without it, or at the hang limit
+// (Waiting.h).
 #pragma once
 
 #include "ChildProcess.h"
@@ -16,20 +20,27 @@ public:
 
     ChildProcess& Process() { return *m_process; }
 
-    // The progress window, waiting for it at most timeoutMs; null when none.
-    HWND Window(int timeoutMs = 30000);
+    // The progress window, waiting for it; null when none came.
+    HWND Window();
 
+    // The log box's text. Throws std::runtime_error when there is no window
+    // or its box cannot be read (WindowText).
     std::string Log();
     bool IsOkEnabled();
 
-    // Waits until the log holds needle; false after timeoutMs.
-    bool WaitForLog(const std::string& needle, int timeoutMs);
+    // Waits until the log holds needle.
+    bool WaitForLog(const std::string& needle);
 
-    // Waits until the run has finished (OK enabled).
-    bool WaitForFinish(int timeoutMs);
+    // Waits until the run has finished (OK enabled): however many commands
+    // it runs, it fails only when the log stays the same for the hang limit.
+    bool WaitForFinish();
 
-    // Presses OK and waits for the program to end.
-    bool CloseWithOk(int timeoutMs = 15000);
+    // A visible message box of the run with that caption, waiting for it;
+    // null when none came.
+    HWND WaitForMessageBox(const std::string& caption);
+
+    // Presses OK (when there is a window) and waits for the program to end.
+    bool CloseWithOk();
 
 private:
     std::unique_ptr<ChildProcess> m_process;

@@ -1,5 +1,6 @@
 #include "ScratchFolder.h"
 
+#include "Waiting.h"
 #include "WinSys.h"
 
 #include <atomic>
@@ -36,12 +37,7 @@ bool ScratchFolder::Remove()
     if (m_path.empty())
         return true;
     // A process the test started may still hold a file for a moment.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (RemoveTree(m_path))
-            return true;
-        Sleep(100);
-    }
-    return false;
+    return WaitUntil([&] { return RemoveTree(m_path); }, kHangLimitMs, 100);
 }
 
 void WriteFileText(const std::string& path, const std::string& content)

@@ -12,7 +12,8 @@
 //   - another code, a QEException whose code the reader does not allow, or any
 //     other exception: an unexpected error code, reported with its seed;
 //   - a broken promise of the reader's (BrokenPromise): a wrong result;
-//   - running past the reader's time limit: a hang, reported with its seed;
+//   - running past the reader's time limit (by default the tests' hang
+//     limit, for slow machines too): a hang, reported with its seed;
 //     the run stops there and its thread is left in the case (a run that hung
 //     has failed: the process is not meant to go on for long);
 //   - a crash: the process ends. Before every case the reader's name and the
@@ -20,6 +21,8 @@
 //     ("seeded-run-<pid>.txt", removed when the run ends normally), and the
 //     crash handlers print them with the figures so far to stdout.
 #pragma once
+
+#include "Waiting.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -39,7 +42,7 @@ public:
     virtual bool IsExpectedCode(int /*code*/) const { return false; }
     // The case's input in a form a report can show (empty: none).
     virtual std::string DescribeCase(uint32_t /*seed*/) const { return std::string(); }
-    virtual int CaseLimitMs() const { return 10000; }
+    virtual int CaseLimitMs() const { return kHangLimitMs; }
 
 private:
     std::string m_name;

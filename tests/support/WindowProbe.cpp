@@ -2,9 +2,37 @@
 
 #include "Waiting.h"
 
+#include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+// The text of window, or false with the system error.
+bool ReadWindowText(HWND window, std::string& text, DWORD& error)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kHangLimitMs, &length)) {
+        error = GetLastError();
+        return false;
+    }
+    // Room for one more byte than announced: a text that grew in between
+    // fills it, and is read again.
+    for (;;) {
+        std::vector<char> buffer(length + 2);
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                                 SMTO_NORMAL, kHangLimitMs, &copied)) {
+            error = GetLastError();
+            return false;
+        }
+        if (copied <= length) {
+            text.assign(buffer.data(), copied);
+            return true;
+        }
+        length = 2 * length + 1;
+    }
+}
 
 struct Search {
     DWORD processId;
@@ -22,8 +50,12 @@ BOOL CALLBACK Visit(HWND window, LPARAM param)
         return TRUE;
     if (search->dialogOnly && ClassNameOf(window) != "#32770")
         return TRUE;
-    if (search->caption && WindowText(window) != *search->caption)
-        return TRUE;
+    if (search->caption) {
+        std::string text;
+        DWORD error = 0;
+        if (!ReadWindowText(window, text, error) || text != *search->caption)
+            return TRUE;
+    }
     search->found = window;
     return FALSE;
 }
@@ -58,15 +90,16 @@ bool HasVisibleWindow(DWORD processId)
 
 std::string WindowText(HWND window)
 {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
-        return std::string();
-    std::vector<char> text(length + 1);
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 5000, &copied))
-        return std::string();
-    return std::string(text.data(), copied);
+    std::string text;
+    DWORD error = 0;
+    if (!ReadWindowText(window, text, error)) {
+        char what[128];
+        std::snprintf(what, sizeof what, "the text of window %p cannot be read: error %lu%s",
+                      static_cast<void*>(window), static_cast<unsigned long>(error),
+                      error == ERROR_TIMEOUT ? " (no answer within the hang limit)" : "");
+        throw std::runtime_error(what);
+    }
+    return text;
 }
 
 std::string ClassNameOf(HWND window)
@@ -98,7 +131,14 @@ void PressButton(HWND dialog, int id)
 
 std::string ReadLogBox(HWND dialog)
 {
-    return WindowText(GetDlgItem(dialog, 1000));
+    HWND box = GetDlgItem(dialog, 1000);
+    if (!box) {
+        char what[96];
+        std::snprintf(what, sizeof what, "window %p has no log box: error %lu", static_cast<void*>(dialog),
+                      static_cast<unsigned long>(GetLastError()));
+        throw std::runtime_error(what);
+    }
+    return WindowText(box);
 }
 
 int ZIndex(HWND window)

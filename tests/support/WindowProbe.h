@@ -7,7 +7,8 @@
 #include <string>
 
 // A visible top-level window of process id with that caption, waiting at most
-// timeoutMs; null when none appears.
+// timeoutMs; null when none appears. Windows that end while they are looked
+// at are passed over.
 HWND FindProcessWindow(DWORD processId, const std::string& caption, int timeoutMs);
 
 // The same for a message box ("#32770" dialog) of the process.
@@ -16,6 +17,10 @@ HWND FindMessageBox(DWORD processId, const std::string& caption, int timeoutMs);
 // Any visible top-level window of the process right now.
 bool HasVisibleWindow(DWORD processId);
 
+// The window's text (WM_GETTEXT), waiting for the window's thread as long as
+// it is busy, up to the hang limit. A window that has ended (or does not
+// answer within the limit) is a fault of the run, never an empty text: throws
+// std::runtime_error with the window and the system error.
 std::string WindowText(HWND window);
 std::string ClassNameOf(HWND window);
 
@@ -25,7 +30,8 @@ std::string MessageBoxText(HWND box);
 // Presses the button with that id (IDOK, IDYES, IDNO, ...) of a dialog or box.
 void PressButton(HWND dialog, int id);
 
-// The runner's log box (control 1000) text.
+// The runner's log box (control 1000) text; throws as WindowText does, also
+// when the dialog has no log box.
 std::string ReadLogBox(HWND dialog);
 
 // Position of window in the top-level Z order (0 is the top), or -1.

@@ -53,14 +53,15 @@ TEST(CommandWorkerHandles, FiveHundredCommandsLeaveTheHandleCountFlat)
     const int started = kCommands / kStartedEvery;
     std::vector<int> samples;
     int nextSample = started / 10;
-    bool finished = WaitUntil([&] {
-        int runs = RecorderRuns(ReadFileText(recorder + ".record.txt"));
+    int runs = 0;
+    bool finished = WaitWhileProgressing([&] {
+        runs = RecorderRuns(ReadFileText(recorder + ".record.txt"));
         if (runs >= nextSample && nextSample < started) {
             samples.push_back(ProcessHandleCount(run.Process().Handle()));
             nextSample += started / 10;
         }
         return run.IsOkEnabled();
-    }, 300000, 100);
+    }, [&] { return std::to_string(runs); });
     ASSERT_TRUE(finished);
     samples.push_back(ProcessHandleCount(run.Process().Handle()));
     EXPECT_EQ(RecorderRuns(ReadFileText(recorder + ".record.txt")), started);

@@ -1,6 +1,7 @@
 // The command worker in the real runner: waits, starts, watches and reports.
 #include "MachineValue.h"
 #include "RunnerTestSupport.h"
+#include "RunningProcess.h"
 #include "Waiting.h"
 #include "WindowProbe.h"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-const int kStartMs = 30000;
-const int kRunMs = 90000;
 
 unsigned long long Now()
 {
@@ -62,9 +60,9 @@ public:
     std::string Quoted() const { return "\"" + m_path + "\""; }
     std::string Record() const { return ReadFileText(m_path + ".record.txt"); }
     bool Ran() const { return FileExists(m_path + ".record.txt"); }
-    bool WaitForRecord(const std::string& key, int timeoutMs) const
+    bool WaitForRecord(const std::string& key) const
     {
-        return WaitUntil([&] { return Record().find(key + "=") != std::string::npos; }, timeoutMs);
+        return WaitUntil([&] { return Record().find(key + "=") != std::string::npos; }, kHangLimitMs);
     }
 
 private:
@@ -80,12 +78,12 @@ public:
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_name = name;
         m_thread = CreateThread(nullptr, 0, &HeldMutex::Hold, this, 0, nullptr);
-        WaitForSingleObject(m_taken, 10000);
+        WaitForSingleObject(m_taken, kHangLimitMs);
     }
     ~HeldMutex()
     {
         Release();
-        WaitForSingleObject(m_thread, 10000);
+        WaitForSingleObject(m_thread, kHangLimitMs);
         CloseHandle(m_thread);
         CloseHandle(m_taken);
         CloseHandle(m_release);
@@ -96,7 +94,7 @@ public:
         if (!m_releasedAt) {
             m_releasedAt = Now();
             SetEvent(m_release);
-            WaitForSingleObject(m_thread, 10000);
+            WaitForSingleObject(m_thread, kHangLimitMs);
         }
         return m_releasedAt;
     }
@@ -107,7 +105,7 @@ private:
         HeldMutex* self = static_cast<HeldMutex*>(param);
         HANDLE mutex = CreateMutexA(nullptr, TRUE, self->m_name);
         SetEvent(self->m_taken);
-        WaitForSingleObject(self->m_release, 60000);
+        WaitForSingleObject(self->m_release, kHangLimitMs);
         ReleaseMutex(mutex);
         CloseHandle(mutex);
         return 0;
@@ -135,13 +133,18 @@ TEST(CommandWorker, CommandsWaitForTheParentInstaller)
     ScratchFolder install("parent");
     HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
     WriteCustCmds(install.Path(), CustCmdsText(Commands({recorder.Quoted()})));
-    ChildProcess parent("", SleeperCommand(3000));
+    ParentInstaller parent;
     RunnerSession run(build_paths::Tarrywick(),
                       RunnerArguments(install.Path(), "T", "D", std::to_string(parent.Id()) + " "));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
-    ASSERT_TRUE(parent.WaitForExit(0));
+    ASSERT_TRUE(run.WaitForLog("Waiting for parent installer to complete...\r\n"));
+    Sleep(2000);
+    EXPECT_FALSE(recorder.Ran());
+    EXPECT_EQ(run.Log().find("Parent installer complete."), std::string::npos);
+    parent.End();
+    ASSERT_TRUE(run.WaitForFinish());
+    ASSERT_TRUE(parent.Process().WaitForExit(0));
     FILETIME created, exited, kernel, user;
-    ASSERT_TRUE(GetProcessTimes(parent.Handle(), &created, &exited, &kernel, &user));
+    ASSERT_TRUE(GetProcessTimes(parent.Process().Handle(), &created, &exited, &kernel, &user));
     unsigned long long parentEnd = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32)
         | exited.dwLowDateTime;
     EXPECT_GE(RecordedTime(recorder.Record(), "time"), parentEnd);
@@ -160,27 +163,31 @@ TEST(CommandWorker, CommandsWaitWhileTheChainedInstallerMutexIsHeld)
     WriteCustCmds(install.Path(), CustCmdsText(Commands({recorder.Quoted()})));
     HeldMutex held("_OVUmbrixMutex");
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForLog("Waiting", kStartMs));
+    ASSERT_TRUE(run.WaitForLog("Waiting"));
     Sleep(2000);
     EXPECT_FALSE(recorder.Ran());
     unsigned long long released = held.Release();
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_GE(RecordedTime(recorder.Record(), "time"), released);
     EXPECT_TRUE(run.CloseWithOk());
 }
 
+// The helper's copy takes the mutex after its first process has ended: the
+// chained installer's a second later, which the runner must wait for. The
+// other program's once the run has finished, or after 20 s should the runner
+// wait for it after all: within the runner's 30 s of waiting for the mutex
+// to be taken.
 TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
 {
     struct Row {
         const char* what;
         const char* helper;
-        const char* timings;
         bool chained;
         bool searched;  // named without a folder, beside a runner in a folder with blanks
     } rows[] = {
-        {"by its path", "umbrix", "1000 2000", true, false},
-        {"found by the search", "umbrix", "1000 2000", true, true},
-        {"not the chained installer", "notumbrix", "6000 1000", false, false},
+        {"by its path", "umbrix", true, false},
+        {"found by the search", "umbrix", true, true},
+        {"not the chained installer", "notumbrix", false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -189,15 +196,17 @@ TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
         const ScratchFolder& home = row.searched ? setup : install;
         HelperCopy chained(home, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
                            std::string(row.helper) + ".exe");
-        WriteFileText(chained.Path() + ".timings", row.timings);
+        NamedEvent finished("umbrix-go");
+        WriteFileText(chained.Path() + ".timings", row.chained ? "1000 2000" : "20000 1000 " + finished.Name());
         HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
         HelperCopy runner(setup, build_paths::Tarrywick(), "Tarrywick.exe");
         // The chained installer's command is nothing but the path of the file.
         std::string command = row.searched ? row.helper : chained.Path();
         WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
         RunnerSession run(runner.Path(), RunnerArguments(install.Path()));
-        ASSERT_TRUE(run.WaitForFinish(kRunMs));
-        ASSERT_TRUE(chained.WaitForRecord("releasing", 15000)) << chained.Record();
+        ASSERT_TRUE(run.WaitForFinish());
+        finished.Set();
+        ASSERT_TRUE(chained.WaitForRecord("releasing")) << chained.Record();
         unsigned long long next = RecordedTime(recorder.Record(), "time");
         ASSERT_NE(next, 0u);
         if (row.chained)
@@ -221,7 +230,7 @@ TEST(CommandWorker, LogsExitCodesAndFailures)
     WriteCustCmds(install.Path(), CustCmdsText(Commands({SleeperCommand(100, 3), SleeperCommand(300, 259),
                                                          missing, textFile})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     std::string log = run.Log();
     std::string text2 = SystemText(ERROR_FILE_NOT_FOUND);
     std::string text193 = SystemText(ERROR_BAD_EXE_FORMAT);
@@ -251,7 +260,7 @@ TEST(CommandWorker, ACommandTooLongToStartIsAFailedStart)
     std::string tooLong = CommandTooLongToStart();
     WriteCustCmds(install.Path(), CustCmdsText(Commands({tooLong, recorder.Quoted()})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs)) << "exit code " << std::hex << run.Process().ExitCode();
+    ASSERT_TRUE(run.WaitForFinish()) << "exit code " << std::hex << run.Process().ExitCode();
     EXPECT_TRUE(recorder.Ran());
     std::string log = run.Log();
     size_t failure = log.find(" xxxxxxxxx\n");
@@ -288,7 +297,7 @@ TEST(CommandWorker, WithoutAWindowLongTextsAreShownShortened)
                                                    + Commands({tooLong, recorder.Quoted()}),
                                                "rebootMsg=" + rebootMsg + "\r\n"));
     RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path()));
-    HWND box = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    HWND box = run.WaitForMessageBox("Error");
     ASSERT_NE(box, nullptr) << "exit code " << std::hex << run.Process().ExitCode();
     std::string text = MessageBoxText(box);
     const std::string ask = "\nDo you want to continue running commands?";
@@ -298,14 +307,14 @@ TEST(CommandWorker, WithoutAWindowLongTextsAreShownShortened)
     EXPECT_LE(text.size(), 32766u);
     PressButton(box, IDYES);
 
-    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kRunMs);
+    HWND reboot = run.WaitForMessageBox("Reboot");
     ASSERT_NE(reboot, nullptr);
     EXPECT_TRUE(recorder.Ran());
     text = MessageBoxText(reboot);
     EXPECT_EQ(text.find("Restart rrr"), 0u) << text.substr(0, 100);
     EXPECT_NE(text.find("rrr now?"), std::string::npos);
     PressButton(reboot, IDNO);
-    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    ASSERT_TRUE(run.Process().WaitForExit(kHangLimitMs));
 }
 
 TEST(CommandWorker, OverriddenTextsAreUsed)
@@ -316,7 +325,7 @@ TEST(CommandWorker, OverriddenTextsAreUsed)
                                "WaitingMsg=Hold\r\nCompleteMsg=Go\r\nInvokingMsg=Run>\r\n"
                                "CompletedExitCode=Done <%d> ok\r\nerrorMsg=Error 0x%08X on %s: %s\r\n"));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     ExpectInOrder(run.Log(), {"Hold\r\n", "Go\r\n", "Run>" + SleeperCommand(100, 5) + "\r\n",
                               "Done <5> ok\r\n", "Error 0x00000002 on nosuchprogram_tw: "});
     EXPECT_TRUE(run.CloseWithOk());
@@ -331,7 +340,7 @@ TEST(CommandWorker, WithoutAWindowAFailureAsksWhetherToGoOn)
                   CustCmdsText("ShowDialog=FALSE\r\nReboot=TRUE\r\n"
                                + Commands({"nosuchprogram_tw", second.Quoted(), third.Quoted()})));
     RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path()));
-    HWND box = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    HWND box = run.WaitForMessageBox("Error");
     ASSERT_NE(box, nullptr);
     std::string text = MessageBoxText(box);
     EXPECT_EQ(text.find("Error code:2 occurred on command nosuchprogram_tw\n"), 0u) << text;
@@ -340,11 +349,11 @@ TEST(CommandWorker, WithoutAWindowAFailureAsksWhetherToGoOn)
     EXPECT_EQ(text.substr(text.size() - ask.size()), ask);
     PressButton(box, IDNO);
 
-    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kStartMs);
+    HWND reboot = run.WaitForMessageBox("Reboot");
     ASSERT_NE(reboot, nullptr);
     EXPECT_EQ(MessageBoxText(reboot), "Do you want to reboot the system now?");
     PressButton(reboot, IDYES);
-    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    ASSERT_TRUE(run.Process().WaitForExit(kHangLimitMs));
     EXPECT_FALSE(second.Ran());
     EXPECT_FALSE(third.Ran());
     EXPECT_EQ(ReadFileText(install / "restart-calls.txt"), "ExitWindowsEx flags=2 reason=0\r\n");
@@ -357,21 +366,21 @@ TEST(CommandWorker, TheLastFailureOnlyReportsAndARefusedRestartRestartsNothing)
                   CustCmdsText("ShowDialog=FALSE\r\n" + Commands({"nosuchprogram_a", "nosuchprogram_b"})));
     // The reboot flag of the command line asks for the restart question too.
     RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path(), "T", "D", "0 1 "));
-    HWND first = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    HWND first = run.WaitForMessageBox("Error");
     ASSERT_NE(first, nullptr);
     EXPECT_NE(GetDlgItem(first, IDYES), nullptr);
     PressButton(first, IDYES);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }, kStartMs));
-    HWND last = FindMessageBox(run.Process().Id(), "Error", kStartMs);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }, kHangLimitMs));
+    HWND last = run.WaitForMessageBox("Error");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(GetDlgItem(last, IDYES), nullptr);
     EXPECT_EQ(MessageBoxText(last).find("continue running"), std::string::npos);
     EXPECT_NE(MessageBoxText(last).find("nosuchprogram_b"), std::string::npos);
     PressButton(last, IDOK);
-    HWND reboot = FindMessageBox(run.Process().Id(), "Reboot", kStartMs);
+    HWND reboot = run.WaitForMessageBox("Reboot");
     ASSERT_NE(reboot, nullptr);
     PressButton(reboot, IDNO);
-    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    ASSERT_TRUE(run.Process().WaitForExit(kHangLimitMs));
     EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
 }
 
@@ -393,35 +402,44 @@ TEST(CommandWorker, AFailureBeforeTheCommandsIsReportedAndEndsTheRun)
                                                    + "Reboot=TRUE\r\n" + Commands({first.Quoted(), huge})));
         RunnerSession run(build_paths::TarrywickProbe(), RunnerArguments(install.Path(), temp));
         if (window) {
-            ASSERT_TRUE(run.WaitForFinish(kRunMs));
+            ASSERT_TRUE(run.WaitForFinish());
             std::string log = run.Log();
             EXPECT_EQ(log.find(report), 0u) << log;
             EXPECT_EQ(log.find("Invoking"), std::string::npos) << log;
             EXPECT_TRUE(run.CloseWithOk());
         } else {
-            HWND box = FindMessageBox(run.Process().Id(), "Error", kRunMs);
+            HWND box = run.WaitForMessageBox("Error");
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(MessageBoxText(box).find(report), 0u) << MessageBoxText(box);
             EXPECT_EQ(GetDlgItem(box, IDYES), nullptr);
             PressButton(box, IDOK);
-            EXPECT_TRUE(run.Process().WaitForExit(kStartMs)) << "a restart question or a hang";
+            EXPECT_TRUE(run.Process().WaitForExit(kHangLimitMs)) << "a restart question or a hang";
         }
         EXPECT_FALSE(first.Ran());
         EXPECT_FALSE(FileExists(install / "restart-calls.txt"));
     }
 }
 
+// The runner waits for the mutex at most 30 s: the test lets go well before.
 TEST(CommandWorker, CompletionWaitsForWindowsInstallerAndKeepsNoHandleToIt)
 {
     ScratchFolder install("msiexecute");
-    WriteCustCmds(install.Path(), CustCmdsText(Commands({SleeperCommand(0)})));
+    HelperCopy sleeper(install, build_paths::Sleeper(), "sleep.exe");
+    WriteCustCmds(install.Path(), CustCmdsText(Commands({sleeper.Quoted() + " ms=0"})));
     HeldMutex held("_MSIExecute");
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForLog("Invoking", kStartMs));
+    ASSERT_TRUE(run.WaitForLog("Invoking"));
+    // The command has ended: only the mutex holds its completion back.
+    ASSERT_TRUE(WaitUntil([&] {
+        HANDLE running = OpenProcessRunning(sleeper.Path());
+        if (running)
+            CloseHandle(running);
+        return running == nullptr;
+    }, kHangLimitMs));
     Sleep(3000);
     EXPECT_EQ(run.Log().find("Completed"), std::string::npos);
     held.Release();
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_NE(run.Log().find("Completed exit code:0"), std::string::npos);
     // The runner is still open: a handle it kept would keep the mutex alive.
     HANDLE left = OpenMutexA(SYNCHRONIZE, FALSE, "_MSIExecute");
@@ -439,7 +457,7 @@ TEST(CommandWorker, ProgramsNamedWithoutAFolderAreSearchedFor)
     ScratchFolder install("search install");
     WriteCustCmds(install.Path(), CustCmdsText(Commands({"myrec one", "mark mark.txt"})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()), work.Path());
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_NE(myrec.Record().find("cmdline=" + myrec.Path() + " one\r\n"), std::string::npos)
         << myrec.Record();
     // Every occurrence of the token is replaced, also inside the arguments.
@@ -458,7 +476,7 @@ TEST(CommandWorker, AFoundPathWithBlanksCannotStartAPlantedProgram)
     ScratchFolder install("plant install");
     WriteCustCmds(install.Path(), CustCmdsText(Commands({"run x"})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()), root / "my tools");
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_NE(run.Log().find("Invoking \"" + real.Path() + "\" x\r\n"), std::string::npos) << run.Log();
     EXPECT_TRUE(real.Ran());
     EXPECT_FALSE(planted.Ran());
@@ -476,7 +494,7 @@ TEST(CommandWorker, PathMacrosAreReplacedBeforeTheCommandsRun)
                                          "<OVDir> <InstallerDir> <ProgramFiles>"})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path(), "C:\\Tmp\\", "D:\\Target"),
                       current.Path(), EnvironmentWith("ProgramFiles", "P:\\Programs\\"));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_TRUE(run.WaitForFinish());
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
     std::string expected = recorder.Path() + " C:\\Tmp\\x D:\\Target <WinDir>_ " + windows
@@ -509,7 +527,7 @@ int HandlesAfterRun(int commands)
     std::vector<std::string> list(commands, SleeperCommand(0));
     WriteCustCmds(install.Path(), CustCmdsText(Commands(list)));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    EXPECT_TRUE(run.WaitForFinish(600000));
+    EXPECT_TRUE(run.WaitForFinish());
     HANDLE probe = OpenProcess(PROCESS_DUP_HANDLE, FALSE, run.Process().Id());
     int count = probe ? CountHandles(probe) : -1;
     if (probe)

@@ -105,7 +105,7 @@ TEST(DistKitCommand, TheRunnerStartsAKitThroughMsiexec)
     ScratchFolder install("kit install");
     WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + kit.Path() + "\\Setup.exe /qb\r\n"));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForFinish(60000));
+    ASSERT_TRUE(run.WaitForFinish());
     std::string expected = "\"" + msiexec + "\"  /i \"" + Upper(kit.Path()) + "\\Product.msi\" /qb";
     std::string record = ReadFileText(msiexec + ".record.txt");
     EXPECT_NE(record.find("cmdline=" + expected + "\r\n"), std::string::npos) << record;

@@ -8,6 +8,7 @@
 #include "RunningProcess.h"
 #include "ScratchFolder.h"
 #include "TrapText.h"
+#include "Waiting.h"
 #include "WindowProbe.h"
 
 #include <cstdio>
@@ -15,9 +16,6 @@
 
 namespace {
 
-const int kLauncherMs = 30000;
-const int kRunMs = 90000;
-const int kCloseMs = 15000;
 const int kPollMs = 50;
 // Command lines stay below the system's limit of 32767 characters.
 const size_t kArgumentLimit = 30000;
@@ -83,12 +81,12 @@ std::string DriveRunner(HANDLE process, DWORD processId, bool expectWindow)
     bool finished = false;
     DWORD start = GetTickCount();
     while (WaitForSingleObject(process, kPollMs) == WAIT_TIMEOUT) {
-        if (GetTickCount() - start > static_cast<DWORD>(kRunMs)) {
+        if (GetTickCount() - start > static_cast<DWORD>(kHangLimitMs)) {
             TerminateProcess(process, 1);
-            WaitForSingleObject(process, kCloseMs);
+            WaitForSingleObject(process, kHangLimitMs);
             if (seenWindow && !finished)
-                return "hang: OK was not enabled within " + std::to_string(kRunMs) + " ms";
-            return "hang: the runner did not end within " + std::to_string(kRunMs) + " ms";
+                return "hang: OK was not enabled within " + std::to_string(kHangLimitMs) + " ms";
+            return "hang: the runner did not end within " + std::to_string(kHangLimitMs) + " ms";
         }
         WindowsOf windows = {processId, nullptr, {}};
         EnumWindows(&Visit, reinterpret_cast<LPARAM>(&windows));
@@ -251,8 +249,8 @@ std::string ProcessSample::Lane::RunCase(const Input& input) const
     }
     std::string duvir = build_paths::Duvir();
     ChildProcess launcher(duvir, "\"" + duvir + "\" " + arguments, folder);
-    if (!launcher.WaitForExit(kLauncherMs))
-        return "hang: the launcher did not end within " + std::to_string(kLauncherMs) + " ms";
+    if (!launcher.WaitForExit(kHangLimitMs))
+        return "hang: the launcher did not end within " + std::to_string(kHangLimitMs) + " ms";
     DWORD code = launcher.ExitCode();
     // Only this lane starts its own copy of the runner.
     HANDLE child = OpenProcessRunning(runner);

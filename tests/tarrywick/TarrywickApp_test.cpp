@@ -6,8 +6,6 @@
 
 namespace {
 
-const int kStartMs = 30000;
-
 // Runs the runner and tells whether it showed its window; closes it if so.
 bool ShowsWindow(const std::string& arguments, const std::string& folder = std::string())
 {
@@ -18,9 +16,9 @@ bool ShowsWindow(const std::string& arguments, const std::string& folder = std::
         shown = HasVisibleWindow(run.Process().Id());
         ended = !run.Process().IsRunning();
         return shown || ended;
-    }, kStartMs);
+    }, kHangLimitMs);
     if (shown) {
-        EXPECT_TRUE(run.WaitForFinish(kStartMs));
+        EXPECT_TRUE(run.WaitForFinish());
         EXPECT_TRUE(run.CloseWithOk());
     }
     EXPECT_TRUE(shown || ended);
@@ -69,7 +67,7 @@ TEST(TarrywickApp, WithoutAWindowTheCommandsRunOnTheMainThread)
     WriteCustCmds(install.Path(), CustCmdsText("ShowDialog=FALSE\r\nCommands_0=\"" + recorder
                                                + "\" first\r\nCommands_1=\"" + recorder + "\" second\r\n"));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.Process().WaitForExit(kStartMs));
+    ASSERT_TRUE(run.Process().WaitForExit(kHangLimitMs));
     std::string record = ReadFileText(recorder + ".record.txt");
     size_t first = record.find("\" first");
     size_t second = record.find("\" second");

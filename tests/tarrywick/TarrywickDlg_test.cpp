@@ -9,22 +9,26 @@
 
 namespace {
 
-const int kStartMs = 30000;
-const int kRunMs = 60000;
+// The window has been painted since it was last shown or moved: its first
+// paint, with the drop that comes with it, is done.
+bool Painted(HWND window)
+{
+    return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE);
+}
 
 }  // namespace
 
-// The parent installer (a sleeper) holds the run in its running state.
+// The parent installer holds the run in its running state.
 TEST(TarrywickDlg, ResourceStylesAndTheRunningStateThatCannotBeClosed)
 {
     ScratchFolder install("dialog");
     WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + RecorderCommand() + "\r\n"));
-    ChildProcess parent("", "\"" + build_paths::Sleeper() + "\" ms=8000");
+    ParentInstaller parent;
     RunnerSession run(build_paths::Tarrywick(),
                       RunnerArguments(install.Path(), "T", "D", std::to_string(parent.Id()) + " 0 "));
-    HWND window = run.Window(kStartMs);
+    HWND window = run.Window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(run.WaitForLog("Waiting for parent installer to complete...", kStartMs));
+    ASSERT_TRUE(run.WaitForLog("Waiting for parent installer to complete..."));
 
     HWND log = GetDlgItem(window, 1000);
     ASSERT_NE(log, nullptr);
@@ -45,21 +49,22 @@ TEST(TarrywickDlg, ResourceStylesAndTheRunningStateThatCannotBeClosed)
     EXPECT_TRUE(IsWindow(window));
 
     // Once the parent has ended the command runs and the window can be closed.
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    parent.End();
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_NE(run.Log().find("Completed exit code:0"), std::string::npos);
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(run.Process().WaitForExit(15000));
+    EXPECT_TRUE(run.Process().WaitForExit(kHangLimitMs));
 }
 
 TEST(TarrywickDlg, EscClosesTheFinishedDialog)
 {
     ScratchFolder install("dialog esc");
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_NE(run.Window(kStartMs), nullptr);
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_NE(run.Window(), nullptr);
+    ASSERT_TRUE(run.WaitForFinish());
     EXPECT_EQ(run.Log(), "");  // no commands: nothing logged
     PostMessageA(GetDlgItem(run.Window(), 1000), WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(run.Process().WaitForExit(15000));
+    EXPECT_TRUE(run.Process().WaitForExit(kHangLimitMs));
 }
 
 // The first paint drops the window below the others; the worker's raise
@@ -71,10 +76,10 @@ TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
         CompetitorWindow competitor;
         ScratchFolder install("zorder idle");
         RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-        HWND window = run.Window(kStartMs);
+        HWND window = run.Window();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(run.WaitForFinish(kRunMs));
-        Sleep(500);
+        ASSERT_TRUE(run.WaitForFinish());
+        ASSERT_TRUE(WaitUntil([&] { return Painted(window); }, kHangLimitMs));
         EXPECT_LT(ZIndex(window), ZIndex(competitor.Get())) << "raised above the other windows";
         ASSERT_TRUE(run.CloseWithOk());
     }
@@ -82,24 +87,23 @@ TEST(TarrywickDlg, DropsOnFirstPaintAndRisesWhenTheWaitIsOver)
         CompetitorWindow competitor;
         ScratchFolder install("zorder wait");
         WriteCustCmds(install.Path(), CustCmdsText("Commands_0=" + RecorderCommand() + "\r\n"));
-        ChildProcess parent("", "\"" + build_paths::Sleeper() + "\" ms=5000");
+        ParentInstaller parent;
         RunnerSession run(build_paths::Tarrywick(),
                           RunnerArguments(install.Path(), "T", "D", std::to_string(parent.Id()) + " "));
-        HWND window = run.Window(kStartMs);
+        HWND window = run.Window();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(run.WaitForLog("Waiting", kStartMs));
-        Sleep(500);
+        ASSERT_TRUE(run.WaitForLog("Waiting"));
+        ASSERT_TRUE(WaitUntil([&] { return Painted(window); }, kHangLimitMs));
         EXPECT_GT(ZIndex(window), ZIndex(competitor.Get())) << "behind while the installer runs";
-        ASSERT_TRUE(run.WaitForFinish(kRunMs));
-        Sleep(500);
+        parent.End();
+        ASSERT_TRUE(run.WaitForFinish());
         EXPECT_LT(ZIndex(window), ZIndex(competitor.Get())) << "on top once it is done";
 
         // Minimising and restoring paints it again, without a second drop.
         PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, kStartMs));
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, kHangLimitMs));
         PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) == FALSE; }, kStartMs));
-        Sleep(500);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) == FALSE && Painted(window); }, kHangLimitMs));
         EXPECT_LT(ZIndex(window), ZIndex(competitor.Get())) << "on top after restoring";
         ASSERT_TRUE(run.CloseWithOk());
     }
@@ -118,8 +122,8 @@ TEST(TarrywickDlg, TheLogKeepsItsNewestEnd)
     }
     WriteCustCmds(install.Path(), CustCmdsText(lines));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_NE(run.Window(kStartMs), nullptr);
-    ASSERT_TRUE(run.WaitForFinish(kRunMs));
+    ASSERT_NE(run.Window(), nullptr);
+    ASSERT_TRUE(run.WaitForFinish());
     std::string log = run.Log();
     EXPECT_LE(log.size(), 32766u);
     EXPECT_GT(log.size(), 30000u);

@@ -12,9 +12,6 @@
 
 namespace {
 
-const int kStartMs = 30000;
-const int kRunMs = 60000;
-
 // The index of the first line that is line, or of the first beginning with
 // prefix; -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& line)
@@ -41,9 +38,9 @@ TEST(TarrywickExit, TheExitStepsRunOnceTheWorkerThreadHasEnded)
     {
         RunnerSession run(WindowsPathOf(TARRYWICK_EXIT_PROBE), RunnerArguments(install.Path()), "",
                           EnvironmentWith("PROCESS_OBJECT_RECORD", record));
-        ASSERT_NE(run.Window(kStartMs), nullptr);
-        ASSERT_TRUE(run.WaitForFinish(kRunMs));
-        ASSERT_TRUE(run.CloseWithOk(kRunMs));
+        ASSERT_NE(run.Window(), nullptr);
+        ASSERT_TRUE(run.WaitForFinish());
+        ASSERT_TRUE(run.CloseWithOk());
     }
     const std::vector<std::string> lines = TextLines(ReadFileText(record));
     ASSERT_FALSE(lines.empty()) << "no record";

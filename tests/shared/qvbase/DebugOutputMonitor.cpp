@@ -1,5 +1,6 @@
 #include "DebugOutputMonitor.h"
 
+#include "Waiting.h"
 #include "WinSys.h"
 
 #include <stdexcept>
@@ -68,7 +69,7 @@ private:
 
 }  // namespace
 
-std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine, int timeoutMs)
+std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine)
 {
     Monitor monitor;
     STARTUPINFOA startup = {};
@@ -83,19 +84,22 @@ std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine
     std::vector<std::string> messages;
     DWORD start = GetTickCount();
     for (;;) {
+        // Every message of a process that has ended was sent before its end:
+        // once the end is seen, the messages still waiting are read without
+        // waiting for more.
+        const bool ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
         DWORD sender = 0;
         std::string text;
-        if (monitor.Next(100, sender, text)) {
+        if (monitor.Next(ended ? 0 : 100, sender, text)) {
             if (sender == process.dwProcessId)
                 messages.push_back(text);
             continue;
         }
-        // A message sent just before the end has been read by now.
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
+        if (ended)
             break;
-        if (GetTickCount() - start > DWORD(timeoutMs)) {
+        if (GetTickCount() - start > DWORD(kHangLimitMs)) {
             TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, 10000);
+            WaitForSingleObject(process.hProcess, kHangLimitMs);
             CloseHandle(process.hProcess);
             throw std::runtime_error("no end within the time limit: " + commandLine);
         }

@@ -12,6 +12,6 @@
 
 // Starts commandLine and runs it to its end, collecting the messages of that
 // process only. Throws std::runtime_error when another monitor is running,
-// the program cannot start, or it does not end within timeoutMs (it is then
+// the program cannot start, or it has not ended by the hang limit (it is then
 // ended).
-std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine, int timeoutMs);
+std::vector<std::string> RunCollectingDebugOutput(const std::string& commandLine);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kChildTimeoutMs = 120000;
-
 std::string Child(const char* mode)
 {
     return "\"" + WindowsPathOf(DEBUG_STREAM_CHILD) + "\" " + mode;
@@ -40,7 +38,7 @@ void ExpectMessages(const std::vector<std::string>& got, const std::vector<std::
 
 TEST(DebugStream, TextIsSentAtEachFlushAndInPiecesOfItsArea)
 {
-    std::vector<std::string> got = RunCollectingDebugOutput(Child("split"), kChildTimeoutMs);
+    std::vector<std::string> got = RunCollectingDebugOutput(Child("split"));
     ExpectMessages(got, {
                             std::string(199, 'a') + "\n",  // fills the area exactly
                             std::string(200, 'b'),
@@ -176,7 +174,7 @@ TEST_F(DiagnosticLevelValue, WarningsAndInvalidArgumentTextsFollowTheLevel)
             expected.push_back("warned");
         }
         expected.push_back("done");
-        ExpectMessages(RunCollectingDebugOutput(Child("levels"), kChildTimeoutMs), expected);
+        ExpectMessages(RunCollectingDebugOutput(Child("levels")), expected);
     }
 }
 
@@ -202,7 +200,6 @@ TEST_F(DiagnosticLevelValue, AMissingSystemDecimalPointIsAWarning)
                         "Compilation Date: *"};
         }
         expected.insert(expected.end(), {"46", "done"});  // '.'
-        ExpectMessages(RunCollectingDebugOutput(Child("decimal-point"), kChildTimeoutMs),
-                       expected);
+        ExpectMessages(RunCollectingDebugOutput(Child("decimal-point")), expected);
     }
 }

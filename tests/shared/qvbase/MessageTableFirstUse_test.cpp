@@ -2,6 +2,7 @@
 // table is built once and all of them read it.
 #include "RSTRING.h"
 
+#include "Waiting.h"
 #include "WinSys.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ bool owned[kThreads];
 DWORD WINAPI LookUp(void* slot)
 {
     int index = int(reinterpret_cast<intptr_t>(slot));
-    WaitForSingleObject(startAll, 10000);
+    WaitForSingleObject(startAll, kHangLimitMs);
     TableString text = StringTable::GetString("ERR_DESCR", "PATH_IS_EMPTY", nullptr);
     found[index] = text.GetValue();
     owned[index] = text.IsOwned();
@@ -35,7 +36,7 @@ TEST(MessageTableFirstUse, ThreadsLookingUpAtOnceShareOneTable)
         threads.push_back(CreateThread(nullptr, 0, LookUp, reinterpret_cast<void*>(intptr_t(i)),
                                        0, nullptr));
     SetEvent(startAll);
-    ASSERT_EQ(WaitForMultipleObjects(kThreads, threads.data(), TRUE, 60000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForMultipleObjects(kThreads, threads.data(), TRUE, kHangLimitMs), WAIT_OBJECT_0);
     for (int i = 0; i < kThreads; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(found[i], found[0]);

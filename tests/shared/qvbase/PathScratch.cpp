@@ -1,6 +1,7 @@
 #include "PathScratch.h"
 
 #include "ScratchFolder.h"
+#include "Waiting.h"
 
 #include <atomic>
 #include <cstdio>
@@ -76,7 +77,8 @@ void PathScratch::TearDown()
 {
     if (root_.empty())
         return;
-    EXPECT_TRUE(RemoveTreeLong(root_)) << "left behind: " << root_;
+    // A process the test started may still hold a file for a moment.
+    EXPECT_TRUE(WaitUntil([&] { return RemoveTreeLong(root_); }, kHangLimitMs, 100)) << "left behind: " << root_;
     EXPECT_EQ(GetFileAttributesW(LongPathForm(root_).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

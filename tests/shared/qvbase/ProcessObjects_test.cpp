@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
 #include "TextLines.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kChildTimeoutMs = 120000;
 
 const std::vector<std::string> kStartUp = {
     "built EmptyDynamicString",
@@ -81,7 +80,7 @@ std::vector<std::string> RunChild(const ScratchFolder& scratch, const std::strin
     ChildProcess child("",
                        "\"" + WindowsPathOf(PROCESS_OBJECTS_CHILD) + "\" " + arguments, "",
                        EnvironmentWith("PROCESS_OBJECT_RECORD", record));
-    EXPECT_TRUE(child.WaitForExit(kChildTimeoutMs));
+    EXPECT_TRUE(child.WaitForExit(kHangLimitMs));
     EXPECT_EQ(child.ExitCode(), 0u);
     return TextLines(ReadFileText(record));
 }

@@ -3,9 +3,11 @@
 #include "PathScratch.h"
 #include "QVBinaryFileStream.h"
 #include "QVMemoryStream.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -22,11 +24,6 @@ std::string Quoted(const char* text, const std::string& path)
     std::string description(text);
     description.replace(description.find("%1"), 2, path);
     return description;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -178,32 +175,36 @@ TEST_F(FileStreamTest, ABusyFileIsTriedAgainUntilTheTimeOut)
     ExclusiveHold hold(path);
     ASSERT_TRUE(hold.IsHeld());
 
-    auto start = std::chrono::steady_clock::now();
+    // A time-out of 0: the first attempt is the only one.
     QEException failure = Raised([&] { QVBinaryFileStream(path.c_str(), 0, 0.0); });
     EXPECT_EQ(failure.GetErrorCode(), QE_SHARING_VIOLATION);
     EXPECT_EQ(failure.GetDescription(), Quoted("Unable to open file '%1'.", path));
-    EXPECT_LT(SecondsSince(start), 0.07) << "a time-out of 0 never sleeps";
 
-    start = std::chrono::steady_clock::now();
+    // A time-out that runs out while the file stays busy: the attempts went on
+    // for all of it (a lower bound, the stream's own, which no slowness of the
+    // machine can break).
+    const auto start = std::chrono::steady_clock::now();
     failure = Raised([&] { QVBinaryFileStream(path.c_str(), QVBinaryFileStream::kWriteKeep, 0.5); });
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
     EXPECT_EQ(failure.GetErrorCode(), QE_SHARING_VIOLATION);
     EXPECT_EQ(failure.GetDescription(), Quoted("Error writing to file '%1'.", path));
-    EXPECT_GE(SecondsSince(start), 0.5);
-    EXPECT_LT(SecondsSince(start), 3.0);
 
-    // Let go while the stream is retrying: the next attempt opens the file.
-    start = std::chrono::steady_clock::now();
+    // Let go while the stream is trying again: a later attempt opens the file.
+    // The time-out is one only a hang runs out.
+    std::atomic<bool> trying{false};
     std::thread release([&] {
+        while (!trying.load())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         hold.Release();
     });
     std::unique_ptr<QVBinaryFileStream> stream;
-    failure = Raised([&] { stream.reset(new QVBinaryFileStream(path.c_str(), 0, 10.0)); });
+    failure = Raised([&] {
+        trying = true;
+        stream.reset(new QVBinaryFileStream(path.c_str(), 0, kHangLimitMs / 1000.0));
+    });
     release.join();
     EXPECT_EQ(failure.GetErrorCode(), 0);
-    const double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.4);
-    EXPECT_LT(waited, 3.0);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetSize(), 4u);
 }

@@ -114,7 +114,7 @@ TEST(Exports, ThisProgramCarriesTheEightByNameAndOrdinal)
 TEST(Exports, ExceptionsRaisedInsideAreCaughtWithoutTheProgramsStartUp)
 {
     const DWORD failures =
-        RunToEnd("\"" + WindowsPathOf(EXPORTS_WITHOUT_START_UP) + "\"", 60000);
+        RunToEnd("\"" + WindowsPathOf(EXPORTS_WITHOUT_START_UP) + "\"");
     EXPECT_EQ(failures, 0u) << "3 is the run time's abort: an exception no export caught";
 }
 

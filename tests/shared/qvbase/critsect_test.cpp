@@ -24,7 +24,7 @@ public:
         if (handle_)
             CloseHandle(handle_);
     }
-    bool Join(DWORD timeoutMs = 20000) { return WaitForSingleObject(handle_, timeoutMs) == 0; }
+    bool Join() { return WaitForSingleObject(handle_, kHangLimitMs) == 0; }
     bool Finished() { return WaitForSingleObject(handle_, 0) == 0; }
     DWORD Id() const { return id_; }
 
@@ -102,7 +102,7 @@ TEST(CriticalSection, ContentionMakesOneEventAndHandsTheLockOn)
             recursionSeen = lock.GetRecursion();
             lock.Unlock();
         });
-        ASSERT_TRUE(WaitUntil([&] { return lock.GetLockCount() == 1; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return lock.GetLockCount() == 1; }, kHangLimitMs));
         ASSERT_NE(lock.GetWaitEvent(), nullptr);
         if (round == 0)
             firstEvent = lock.GetWaitEvent();
@@ -128,7 +128,7 @@ TEST(CriticalSection, AWaiterHasTheEventBeforeItCountsItself)
     EXPECT_FALSE(WaitUntil([&] { return lock.GetLockCount() != 0; }, 300));
     EXPECT_EQ(lock.GetWaitEvent(), nullptr);
     creation.Leave();
-    ASSERT_TRUE(WaitUntil([&] { return lock.GetLockCount() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return lock.GetLockCount() == 1; }, kHangLimitMs));
     EXPECT_NE(lock.GetWaitEvent(), nullptr);
     lock.Unlock();
     ASSERT_TRUE(waiter.Join());
@@ -153,7 +153,7 @@ TEST(CriticalSection, ManyThreadsExcludeEachOther)
         }));
     }
     for (auto& thread : threads)
-        ASSERT_TRUE(thread->Join(120000));
+        ASSERT_TRUE(thread->Join());
     EXPECT_EQ(counter, 8000);
     EXPECT_EQ(lock.GetLockCount(), -1);
 }
@@ -165,12 +165,18 @@ TEST(WaitGate, AThreadAboutToBlockPassesTheGate)
     GetWaitGate().Enter();
     DWORD result = 0xFFFF;
     TestThread waiter([&] { result = WaitForObjectThroughGate(event); });
-    Sleep(100);
+    // The waiter has found the event not set and waits at the gate: the
+    // gate's lock count counts it (a section's count goes up by one for every
+    // thread that enters or waits to, from -1).
+    const bool atTheGate =
+        WaitUntil([&] { return GetWaitGate().Section()->LockCount >= 1; }, kHangLimitMs);
     SetEvent(event);
     // Held at the gate, although the event is set by now.
-    EXPECT_FALSE(WaitUntil([&] { return waiter.Finished(); }, 300));
+    const bool held = !WaitUntil([&] { return waiter.Finished(); }, 300);
     GetWaitGate().Leave();
     ASSERT_TRUE(waiter.Join());
+    EXPECT_TRUE(atTheGate) << "the waiter never came to the gate";
+    EXPECT_TRUE(held) << "the waiter passed the gate while it was held";
     EXPECT_EQ(result, WAIT_OBJECT_0);
     CloseHandle(event);
 }
@@ -184,7 +190,7 @@ TEST(WaitGate, ASignalledEventPassesTheProbeWithoutTheGate)
         lock.Signal();
         result = lock.Wait();
     });
-    bool finished = waiter.Join(10000);
+    bool finished = waiter.Join();
     GetWaitGate().Leave();
     ASSERT_TRUE(finished);
     EXPECT_EQ(result, WAIT_OBJECT_0);
