@@ -17,9 +17,6 @@
 
 namespace {
 
-// What only a hang outlasts.
-const int kHangMs = 300000;
-
 class HeldBackDialog : public CTarrywickDlg {
 public:
     // raiseAtOnce: the worker asks for the raise before anything else.
@@ -48,7 +45,7 @@ protected:
             if (m_raiseAtOnce)
                 RaiseWindow();
             AppendProgressText("held", this);
-            WaitForSingleObject(m_release, kHangMs);
+            WaitForSingleObject(m_release, kHangLimitMs);
             AppendProgressText("released", this);
             EnableFinishControls();
         });
@@ -75,14 +72,14 @@ public:
             m_result = m_dialog.DoModal();
             m_done = true;
         });
-        WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, kHangMs);
+        WaitUntil([this] { return m_dialog.Window() && IsWindowVisible(m_dialog.Window()); }, kHangLimitMs);
     }
     ~ModalRun()
     {
         if (!m_done && m_dialog.Window()) {
             m_dialog.Release();
             WaitUntil([this] { return IsWindowEnabled(GetDlgItem(m_dialog.Window(), IDOK)) != FALSE; },
-                      kHangMs);
+                      kHangLimitMs);
             PostMessageA(m_dialog.Window(), WM_CLOSE, 0, 0);
         }
         m_thread.join();
@@ -141,8 +138,8 @@ TEST(TarrywickDlgClass, ARaiseAskedForBeforeTheFirstPaintFollowsTheDrop)
         g_moveHook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordDialogMoves, nullptr, GetCurrentThreadId());
     });
     ASSERT_NE(dialog.Window(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, kHangMs));
-    ASSERT_TRUE(WaitUntil(DroppedThenRaised, kHangMs)) << "no drop on the first paint, or no raise after it";
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, kHangLimitMs));
+    ASSERT_TRUE(WaitUntil(DroppedThenRaised, kHangLimitMs)) << "no drop on the first paint, or no raise after it";
     // Nothing moves it after the raise.
     Sleep(500);
     UnhookWindowsHookEx(g_moveHook);
@@ -171,11 +168,11 @@ TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
     EXPECT_FALSE(modal.Ended(1000));
 
     dialog.Release();
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }, kHangLimitMs));
     EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
     EXPECT_EQ(ReadLogBox(window), "held\r\nreleased\r\n");
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(modal.Ended(kHangMs));
+    ASSERT_TRUE(modal.Ended(kHangLimitMs));
     EXPECT_EQ(modal.Result(), IDCANCEL);
 }
 
@@ -185,9 +182,9 @@ TEST(TarrywickDlgClass, OkEndsTheFinishedDialog)
     ModalRun modal(dialog);
     dialog.Release();
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)) != FALSE; },
-                          kHangMs));
+                          kHangLimitMs));
     PressButton(dialog.Window(), IDOK);
-    ASSERT_TRUE(modal.Ended(kHangMs));
+    ASSERT_TRUE(modal.Ended(kHangLimitMs));
     EXPECT_EQ(modal.Result(), IDOK);
 }
 
@@ -198,7 +195,7 @@ TEST(TarrywickDlgClass, AWorkerThatCannotStartLeavesAClosableWindow)
     ASSERT_NE(dialog.Window(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.Window(), IDOK)));
     PostMessageA(dialog.Window(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(modal.Ended(kHangMs));
+    EXPECT_TRUE(modal.Ended(kHangLimitMs));
 }
 
 namespace {
@@ -227,12 +224,12 @@ TEST(TarrywickDlgClass, AnEscDuringTheFinishStepIsIgnored)
     g_okButtonProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EscWhileOkIsEnabled)));
     dialog.Release();
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, kHangLimitMs));
     EXPECT_FALSE(modal.Ended(1000));
     EXPECT_TRUE(IsWindowVisible(window)) << "ended by the Esc";
     EXPECT_FALSE(CloseState(window) & (MF_GRAYED | MF_DISABLED));
     PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(modal.Ended(kHangMs));
+    ASSERT_TRUE(modal.Ended(kHangLimitMs));
     EXPECT_EQ(modal.Result(), IDCANCEL);
 }
 
@@ -402,7 +399,7 @@ LRESULT CALLBACK HoldingLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lPa
         }
         if (*text && g_heldBox.armed.exchange(false)) {
             SetEvent(g_heldBox.holding);
-            g_heldBox.releasedByTheTest = WaitForSingleObject(g_heldBox.release, kHangMs) == WAIT_OBJECT_0;
+            g_heldBox.releasedByTheTest = WaitForSingleObject(g_heldBox.release, kHangLimitMs) == WAIT_OBJECT_0;
         }
     }
     return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
@@ -457,7 +454,7 @@ void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
         expected = KeepNewestLogText((expected + lines[i] + "\r\n").c_str(), 32766).GetString();
         given += static_cast<long long>(lines[i].size()) + 2;
         std::string log;
-        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangMs);
+        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangLimitMs);
         ASSERT_EQ(log.size(), expected.size()) << "line " << i;
         ASSERT_TRUE(log == expected) << "line " << i;
     }
@@ -548,14 +545,14 @@ TEST(TarrywickDlgClass, LinesThatWaitForABusyBoxArriveTogether)
         };
         for (const std::string& line : NumberedLines("before", row.before))
             add(line);
-        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == expected; }, kHangMs));
+        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == expected; }, kHangLimitMs));
 
         ResetEvent(g_heldBox.holding);
         ResetEvent(g_heldBox.release);
         g_heldBox.releasedByTheTest = false;
         g_heldBox.armed = true;
         add("busy");
-        ASSERT_EQ(WaitForSingleObject(g_heldBox.holding, kHangMs), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(g_heldBox.holding, kHangLimitMs), WAIT_OBJECT_0);
         size_t first = g_heldBox.Given().size();
         std::string held;
         for (const std::string& line : NumberedLines("held", row.held)) {
@@ -564,7 +561,7 @@ TEST(TarrywickDlgClass, LinesThatWaitForABusyBoxArriveTogether)
         }
         SetEvent(g_heldBox.release);
         std::string log;
-        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangMs);
+        WaitUntil([&] { return (log = ReadLogBox(window)) == expected; }, kHangLimitMs);
         ASSERT_EQ(log.size(), expected.size());
         ASSERT_TRUE(log == expected);
         EXPECT_TRUE(g_heldBox.releasedByTheTest) << "a hand-over waited for the busy box";
