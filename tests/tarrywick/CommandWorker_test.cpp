@@ -279,7 +279,7 @@ TEST(CommandWorker, ACommandPast65535BytesNeverStartsItsFirstBytes)
     const std::string command = first.Quoted() + " " + std::string(65535, 'x');
     WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
     RunnerSession run(build_paths::Tarrywick(), RunnerArguments(install.Path()));
-    ASSERT_TRUE(run.WaitForFinish(kRunMs)) << "exit code " << std::hex << run.Process().ExitCode();
+    ASSERT_TRUE(run.WaitForFinish()) << "exit code " << std::hex << run.Process().ExitCode();
     EXPECT_TRUE(recorder.Ran());
     EXPECT_FALSE(first.Ran());
     EXPECT_NE(run.Log().find(std::string(100, 'x') + "\n"), std::string::npos);  // its failure
