@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "FolderFromCommandLine.h"
 #include "RunnerSession.h"
+#include "RunningProcess.h"
 #include "ScratchFolder.h"
 #include "Waiting.h"
 #include "WindowProbe.h"
@@ -146,23 +147,28 @@ TEST(Launcher, RunsTheWholeChain)
     WriteCustCmds(install.Path(), "[CustomCommands]\r\nCommands_0=\"" + recorder + "\" chained\r\n");
     EXPECT_EQ(RunLauncher("0 0 |" + install.Path() + "|T|D|"), 0u);
 
-    // The runner was started by the launcher: find its window by what it logs.
-    HWND window = nullptr;
+    // The runner was started by the launcher: found by its program, which is
+    // this test's own copy (other tests' runners may show their windows now).
+    HANDLE runner = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (runner = OpenProcessRunning(install / "Setup\\Tarrywick.exe")) != nullptr; },
+                          kHangLimitMs));
+    // Ends the runner if the test stops before it has.
+    struct EndedAtTheLatestHere {
+        HANDLE process;
+        ~EndedAtTheLatestHere()
+        {
+            if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
+                TerminateProcess(process, 1);
+            CloseHandle(process);
+        }
+    } ended{runner};
+    HWND window = FindProcessWindow(GetProcessId(runner), "Command Progress", kHangLimitMs);
+    ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([&] {
-        window = FindWindowA(nullptr, "Command Progress");
-        return window && ReadLogBox(window).find(recorder) != std::string::npos
-            && IsWindowEnabled(GetDlgItem(window, IDOK));
+        return ReadLogBox(window).find(recorder) != std::string::npos && IsWindowEnabled(GetDlgItem(window, IDOK));
     }, kHangLimitMs));
     EXPECT_NE(ReadLogBox(window).find("Completed exit code:0"), std::string::npos);
     EXPECT_NE(ReadFileText(recorder + ".record.txt").find("\" chained"), std::string::npos);
-    DWORD runnerId = 0;
-    GetWindowThreadProcessId(window, &runnerId);
-    HANDLE runner = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, runnerId);
     PressButton(window, IDOK);
-    ASSERT_NE(runner, nullptr);
-    if (WaitForSingleObject(runner, kHangLimitMs) != WAIT_OBJECT_0) {
-        TerminateProcess(runner, 1);
-        ADD_FAILURE() << "the runner did not end";
-    }
-    CloseHandle(runner);
+    EXPECT_EQ(WaitForSingleObject(runner, kHangLimitMs), WAIT_OBJECT_0) << "the runner did not end";
 }
