@@ -62,7 +62,8 @@ HWND RunnerSession::WaitForMessageBox(const std::string& caption)
 
 bool RunnerSession::CloseWithOk()
 {
-    HWND window = m_window && IsWindow(m_window) ? m_window : FindProcessWindow(m_process->Id(), "Command Progress", 0);
+    HWND window = m_window && IsWindow(m_window) ? m_window
+                                                 : FindProcessWindow(m_process->Id(), "Command Progress", 0);
     if (window)
         PressButton(window, IDOK);
     return m_process->WaitForExit(kHangLimitMs);

@@ -36,11 +36,18 @@ public:
     Monitor& operator=(const Monitor&) = delete;
 
     // Lets the next sender write, then waits up to waitMs for its message.
+    // The buffer is offered once per message: offered again while a sender
+    // is writing, it would let the sender's next message overwrite this one
+    // before it is read.
     bool Next(DWORD waitMs, DWORD& processId, std::string& text)
     {
-        SetEvent(bufferReady_);
+        if (!offered_) {
+            SetEvent(bufferReady_);
+            offered_ = true;
+        }
         if (WaitForSingleObject(dataReady_, waitMs) != WAIT_OBJECT_0)
             return false;
+        offered_ = false;
         processId = *reinterpret_cast<const DWORD*>(view_);
         const char* start = view_ + sizeof(DWORD);
         size_t length = 0;
@@ -65,6 +72,7 @@ private:
     HANDLE dataReady_ = nullptr;
     HANDLE mapping_ = nullptr;
     const char* view_ = nullptr;
+    bool offered_ = false;
 };
 
 }  // namespace
