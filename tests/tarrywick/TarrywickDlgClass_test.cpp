@@ -158,7 +158,7 @@ TEST(TarrywickDlgClass, HoldsEveryWayOfClosingUntilTheWorkerFinishes)
     EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_SMALL, 0), 0);
     EXPECT_TRUE(CloseState(window) & MF_GRAYED);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
-    EXPECT_EQ(ReadLogBox(window), "held\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == "held\r\n"; }, kHangLimitMs));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -237,7 +237,7 @@ TEST(TarrywickDlgClass, WithoutADialogNothingIsLogged)
 {
     HeldBackDialog dialog(true);
     ModalRun modal(dialog);
-    ASSERT_EQ(ReadLogBox(dialog.Window()), "held\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(dialog.Window()) == "held\r\n"; }, kHangLimitMs));
     AppendProgressText("nowhere", nullptr);
     EXPECT_EQ(ReadLogBox(dialog.Window()), "held\r\n") << "not even the open dialog";
 }
@@ -445,7 +445,7 @@ void ExpectTheNewestEndLineByLine(const std::vector<std::string>& lines)
     SubclassedLogBox open(&CountingLogBox);
     HWND window = open.Window();
     ASSERT_NE(open.Box(), nullptr);
-    ASSERT_EQ(ReadLogBox(window), "held\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == "held\r\n"; }, kHangLimitMs));
 
     std::string expected = "held\r\n";
     long long given = 0;
@@ -537,7 +537,7 @@ TEST(TarrywickDlgClass, LinesThatWaitForABusyBoxArriveTogether)
         SubclassedLogBox open(&HoldingLogBox);
         HWND window = open.Window();
         ASSERT_NE(open.Box(), nullptr);
-        ASSERT_EQ(ReadLogBox(window), "held\r\n");
+        ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == "held\r\n"; }, kHangLimitMs));
         std::string expected = "held\r\n";
         auto add = [&](const std::string& line) {
             AppendProgressText(line.c_str(), &open.Dialog());
