@@ -2,17 +2,13 @@
 
 #include <cstring>
 
-namespace {
-
-// Characters of the ANSI code page in the bytes (what the call's UTF-16 form holds).
+// What the call's UTF-16 form holds.
 size_t AnsiChars(const char* text, size_t bytes)
 {
     if (bytes == 0)
         return 0;
     return size_t(MultiByteToWideChar(CP_ACP, 0, text, int(bytes), nullptr, 0));
 }
-
-}  // namespace
 
 bool FitsAnsiCall(const char* text, size_t bytes)
 {
@@ -33,6 +29,11 @@ bool AnsiNameFits(const char* name)
         return true;
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
+}
+
+DWORD AnsiFileAttributes(const char* name)
+{
+    return AnsiNameFits(name) ? GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsWholeAnsiAnswer(const char* buffer, size_t room, DWORD answer)

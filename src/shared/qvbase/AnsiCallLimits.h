@@ -18,6 +18,9 @@
 constexpr int kAnsiCallMaxChars = 32766;
 constexpr size_t kAnsiCallMaxBytes = 65535;
 
+// Characters of the ANSI code page in the first bytes bytes of text.
+size_t AnsiChars(const char* text, size_t bytes);
+
 // Whether the first bytes bytes of text (no NUL among them) fit: at most
 // kAnsiCallMaxChars characters and kAnsiCallMaxBytes bytes.
 bool FitsAnsiCall(const char* text, size_t bytes);
@@ -28,6 +31,10 @@ bool FitsAnsiCall(const char* text);
 // answer for a name past its limit, and the caller makes no call.
 //   AnsiNameFits(name) ? GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES
 bool AnsiNameFits(const char* name);
+
+// GetFileAttributesA(name) for a name that fits, else INVALID_FILE_ATTRIBUTES
+// with the last error AnsiNameFits gives.
+DWORD AnsiFileAttributes(const char* name);
 
 // Whether answer, the count an ANSI call returned for the text it wrote into
 // buffer (room bytes), describes a whole text: the text ends within the room,

@@ -34,10 +34,7 @@ DWORD Settable(DWORD attributes)
 // The narrow or the wide (long-path) form of the file functions.
 struct NarrowFiles {
     explicit NarrowFiles(const PathBase& path) : text(path.GetText()) {}
-    DWORD Attributes() const
-    {
-        return AnsiNameFits(text) ? GetFileAttributesA(text) : INVALID_FILE_ATTRIBUTES;
-    }
+    DWORD Attributes() const { return AnsiFileAttributes(text); }
     bool SetAttributes(DWORD attributes) const
     {
         return AnsiNameFits(text) && SetFileAttributesA(text, attributes);

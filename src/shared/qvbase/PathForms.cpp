@@ -174,8 +174,7 @@ void PathBase::ExpandEnvironmentVariables(bool onlyIfExists)
     const DWORD needed = ExpandEnvironmentStringsA(GetText(), expanded, sizeof expanded);
     // A failed or cut expansion is never taken (the answer counts a
     // double-byte character once under Wine: the text must end in the buffer).
-    if (needed == 0 || needed > sizeof expanded ||
-        !IsWholeAnsiAnswer(expanded, sizeof expanded, needed))
+    if (!IsWholeAnsiAnswer(expanded, sizeof expanded, needed))
         return;
     if (onlyIfExists) {
         StaticPath candidate(expanded);

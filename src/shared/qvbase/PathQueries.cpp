@@ -43,8 +43,7 @@ bool ExistsOnDisk(PathBase& copy, bool useLongApi, int type)
         attributes = GetFileAttributesW(wide.GetBSTR());
         error = GetLastError();
     } else {
-        attributes = AnsiNameFits(copy.GetText()) ? GetFileAttributesA(copy.GetText())
-                                                  : INVALID_FILE_ATTRIBUTES;
+        attributes = AnsiFileAttributes(copy.GetText());
         error = GetLastError();
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -226,15 +225,13 @@ uint32_t PathBase::GetFileSizeT() const
 
 bool PathBase::IsReadOnly() const
 {
-    const DWORD attributes =
-        AnsiNameFits(GetText()) ? GetFileAttributesA(GetText()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = AnsiFileAttributes(GetText());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 void PathBase::SetReadOnly(bool readOnly)
 {
-    const DWORD attributes =
-        AnsiNameFits(GetText()) ? GetFileAttributesA(GetText()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = AnsiFileAttributes(GetText());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     SetFileAttributesA(GetText(), readOnly ? attributes | FILE_ATTRIBUTE_READONLY

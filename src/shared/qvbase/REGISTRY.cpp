@@ -89,8 +89,7 @@ size_t FixedChars(const DynamicString& text)
     const char* last = std::strrchr(begin, '%');
     const char* after = last ? last + 1 : end;
     auto chars = [](const char* from, const char* to) {
-        return to > from ? size_t(MultiByteToWideChar(CP_ACP, 0, from, int(to - from), nullptr, 0))
-                         : size_t(0);
+        return to > from ? AnsiChars(from, size_t(to - from)) : size_t(0);
     };
     return chars(begin, first) + chars(after, end);
 }
