@@ -14,13 +14,8 @@ RunnerSession::RunnerSession(const std::string& program, const std::string& argu
 
 HWND RunnerSession::Window()
 {
-    if (!m_window || !IsWindow(m_window)) {
-        m_window = nullptr;
-        WaitUntil([&] {
-            m_window = FindProcessWindow(m_process->Id(), "Command Progress", 0);
-            return m_window || !m_process->IsRunning();
-        }, kHangLimitMs);
-    }
+    if (!m_window || !IsWindow(m_window))
+        m_window = WaitForWindow([&] { return FindProcessWindow(m_process->Id(), "Command Progress", 0); });
     return m_window;
 }
 
@@ -52,12 +47,17 @@ bool RunnerSession::WaitForFinish()
 
 HWND RunnerSession::WaitForMessageBox(const std::string& caption)
 {
-    HWND box = nullptr;
+    return WaitForWindow([&] { return FindMessageBox(m_process->Id(), caption, 0); });
+}
+
+HWND RunnerSession::WaitForWindow(const std::function<HWND()>& find)
+{
+    HWND window = nullptr;
     WaitUntil([&] {
-        box = FindMessageBox(m_process->Id(), caption, 0);
-        return box || !m_process->IsRunning();
+        window = find();
+        return window || !m_process->IsRunning();
     }, kHangLimitMs);
-    return box;
+    return window;
 }
 
 bool RunnerSession::CloseWithOk()

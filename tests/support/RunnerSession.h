@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     bool CloseWithOk();
 
 private:
+    // A window of the runner as find() gives it (null for none yet), waited
+    // for up to the hang limit and no longer than the runner runs.
+    HWND WaitForWindow(const std::function<HWND()>& find);
+
     std::unique_ptr<ChildProcess> m_process;
     HWND m_window = nullptr;
 };
