@@ -95,22 +95,32 @@ struct Row {
     double second;
 };
 
-// Runs the two command lines in turn, repetitions times each, so that both
-// meet the same load of the machine; the row gets their medians (-1 when a
-// run failed).
-Row Compare(const std::string& what, const char* firstName, const std::string& first, const char* secondName,
-            const std::string& second, int repetitions, double target)
+// One row to run: its name and how to run it.
+struct Pending {
+    std::string what;
+    const char* firstName;
+    std::string first;
+    const char* secondName;
+    std::string second;
+    int repetitions;
+    double target;
+};
+
+// Runs the row's two command lines in turn, repetitions times each, so that
+// both meet the same load of the machine; the result has their medians (-1
+// when a run failed).
+Row Compare(const Pending& row, int repetitions)
 {
     std::vector<double> firstTimes;
     std::vector<double> secondTimes;
     for (int i = 0; i < repetitions; ++i) {
-        firstTimes.push_back(Time(first));
-        secondTimes.push_back(Time(second));
+        firstTimes.push_back(Time(row.first));
+        secondTimes.push_back(Time(row.second));
     }
     if (*std::min_element(firstTimes.begin(), firstTimes.end()) < 0
         || *std::min_element(secondTimes.begin(), secondTimes.end()) < 0)
-        return {what, firstName, secondName, target, -1, -1};
-    return {what, firstName, secondName, target, MedianOf(firstTimes), MedianOf(secondTimes)};
+        return {row.what, row.firstName, row.secondName, row.target, -1, -1};
+    return {row.what, row.firstName, row.secondName, row.target, MedianOf(firstTimes), MedianOf(secondTimes)};
 }
 
 void Write(const std::string& path, const std::string& text)
@@ -148,17 +158,6 @@ void Report(const Row& row)
 }
 
 }  // namespace
-
-// One row to run: its name and how to run it.
-struct Pending {
-    std::string what;
-    const char* firstName;
-    std::string first;
-    const char* secondName;
-    std::string second;
-    int repetitions;
-    double target;
-};
 
 int main(int argc, char** argv)
 {
@@ -236,8 +235,7 @@ int main(int argc, char** argv)
     for (const Pending& row : pending) {
         if (row.what.find(only) == std::string::npos)
             continue;
-        rows.push_back(Compare(row.what, row.firstName, row.first, row.secondName, row.second,
-                               repetitions > 0 ? repetitions : row.repetitions, row.target));
+        rows.push_back(Compare(row, repetitions > 0 ? repetitions : row.repetitions));
         if (rows.back().first < 0 || rows.back().second < 0) {
             std::fprintf(stderr, "bench: a run of \"%s\" failed or timed out\n", row.what.c_str());
             return 1;
