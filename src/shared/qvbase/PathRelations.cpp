@@ -259,7 +259,8 @@ void PathBase::GetCanonicalForm(PathBase& out) const
         }
         out.AppendComponent(text);
         ++kept;
-        // A library member may hold wildcards: never search with them.
+        // A library member may hold wildcards: never search with them, nor
+        // with a text the narrow call would cut.
         if (text.FindAnyOf(path_text::kSearchWildcards) || !AnsiNameFits(out.GetText()))
             continue;
         WIN32_FIND_DATAA found;
