@@ -202,12 +202,14 @@ void CTarrywickDlg::EnableFinishControls()
     SendMessage(kFinishRequest);
 }
 
-// On the window's own thread, so no OK, Close or Esc is handled half-way; the
+// On the window's own thread, so no OK, Close or Esc is handled half-way.
+// An enabled OK is the sign of the finished run that other threads and
+// programs see: every line and the Close item are in place before it. The
 // flag comes last: once it is set the dialog may end at any moment.
 void CTarrywickDlg::OnFinishRequest()
 {
     FlushLog();
-    GetDlgItem(IDOK).EnableWindow(TRUE);
     GetSystemMenu(FALSE).EnableMenuItem(SC_CLOSE, MF_ENABLED);
+    GetDlgItem(IDOK).EnableWindow(TRUE);
     m_finished = true;
 }

@@ -19,8 +19,10 @@ public:
     // The modal run, then the wait for the worker thread StartWorker started.
     INT_PTR DoModal() override;
 
-    // Worker side: the run has ended; OK, Close and Esc work from now on. The
-    // worker must not touch the dialog afterwards: it may end at once.
+    // Worker side: the run has ended; OK, Close and Esc work from now on. OK
+    // is enabled last: once it is, every line handed over before is in the
+    // log box and Close is enabled. The worker must not touch the dialog
+    // afterwards: it may end at once.
     void EnableFinishControls();
 
     // Worker side: hands a copy of line over to the window's thread, which
