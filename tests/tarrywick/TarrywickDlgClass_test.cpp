@@ -582,3 +582,97 @@ TEST(TarrywickDlgClass, LinesThatWaitForABusyBoxArriveTogether)
         EXPECT_TRUE(lines[0] == newest) << "not the lines that waited, in order";
     }
 }
+
+namespace {
+
+// What the dialog showed at the moment its OK button was enabled.
+struct FinishSnapshot {
+    bool taken = false;
+    std::string log;
+    UINT closeState = 0;
+} g_atOkEnabled;
+
+LRESULT CALLBACK SnapshotWhenOkIsEnabled(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENABLE && wParam && !g_atOkEnabled.taken) {
+        HWND window = GetParent(button);
+        HWND box = GetDlgItem(window, 1000);
+        std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+        text.resize(static_cast<size_t>(GetWindowTextA(box, &text[0], static_cast<int>(text.size()))));
+        g_atOkEnabled.log = text;
+        g_atOkEnabled.closeState = GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        g_atOkEnabled.taken = true;
+    }
+    return CallWindowProcA(g_okButtonProc, button, message, wParam, lParam);
+}
+
+const UINT kCallOut = WM_APP + 100;
+
+// The log box's window procedure; kCallOut makes the window's thread send a
+// message to the window lParam names and wait for the answer. Meanwhile that
+// thread takes the messages other threads send it, but none posted to it.
+LRESULT CALLBACK CallingOutLogBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kCallOut) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(reinterpret_cast<HWND>(lParam), WM_NULL, 0, 0, SMTO_NORMAL, kHangLimitMs, &answer);
+        return 0;
+    }
+    return CallWindowProcA(g_logBoxProc, box, message, wParam, lParam);
+}
+
+// A window of the calling thread that answers only when the thread looks at
+// its messages.
+class QuietWindow {
+public:
+    QuietWindow()
+        : m_window(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
+    {
+    }
+    ~QuietWindow()
+    {
+        Answer();
+        DestroyWindow(m_window);
+    }
+    HWND Get() const { return m_window; }
+    // Takes the messages sent to this thread.
+    void Answer()
+    {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+
+private:
+    HWND m_window;
+};
+
+}  // namespace
+
+// The finish request is sent after the worker's last line, and the flush for
+// that line is posted: while the window's thread takes only sent messages,
+// the finish step runs before that flush would. By the time OK is enabled,
+// the last line is in the box and Close is enabled.
+TEST(TarrywickDlgClass, WhenOkIsEnabledEveryLineAndTheCloseItemAreInPlace)
+{
+    g_atOkEnabled = FinishSnapshot();
+    SubclassedLogBox open(&CallingOutLogBox);
+    HWND window = open.Window();
+    ASSERT_NE(open.Box(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == "held\r\n"; }, kHangLimitMs));
+    HWND ok = GetDlgItem(window, IDOK);
+    g_okButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SnapshotWhenOkIsEnabled)));
+    {
+        QuietWindow quiet;
+        ASSERT_NE(quiet.Get(), nullptr);
+        ASSERT_TRUE(PostMessageA(open.Box(), kCallOut, 0, reinterpret_cast<LPARAM>(quiet.Get())));
+        ASSERT_NE(MsgWaitForMultipleObjects(0, nullptr, FALSE, kHangLimitMs, QS_SENDMESSAGE), WAIT_TIMEOUT)
+            << "the window's thread did not call out";
+        open.Dialog().Release();
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, kHangLimitMs));
+    }
+    SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_okButtonProc));
+    ASSERT_TRUE(g_atOkEnabled.taken);
+    EXPECT_EQ(g_atOkEnabled.log, "held\r\nreleased\r\n");
+    EXPECT_FALSE(g_atOkEnabled.closeState & (MF_GRAYED | MF_DISABLED));
+}
