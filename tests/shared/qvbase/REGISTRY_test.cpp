@@ -600,6 +600,72 @@ TEST_F(Cp932LyingExpansion, AnAnswerThatDoesNotDescribeTheBufferRaises)
     CheckLies();
 }
 
+namespace {
+
+DWORD announcedSize = 0;  // the size query's answer
+DWORD wholeCount = 0;     // of the text written when the room takes it, NUL included
+bool wroteWhole = false;
+
+// A whole text of wholeCount - 1 'e' when the room takes it; in a smaller
+// room, the answer of a text that grew to it.
+DWORD WINAPI OversizeExpander(LPCSTR, LPSTR buffer, DWORD size)
+{
+    if (!buffer)
+        return announcedSize;
+    if (size < wholeCount) {
+        std::memset(buffer, '#', size);
+        return wholeCount;
+    }
+    std::memset(buffer, 'e', wholeCount - 1);
+    buffer[wholeCount - 1] = '\0';
+    wroteWhole = true;
+    return wholeCount;
+}
+
+}  // namespace
+
+// A text past 32766 characters is refused before it is asked for, even when
+// the answer would be whole.
+TEST_F(Expansion, ASizePastTheCallsLimitIsNeverAskedFor)
+{
+    struct Row {
+        DWORD announced;
+        DWORD whole;
+        bool expands;
+    };
+    const Row rows[] = {
+        {32767, 32767, true},  // 32766 characters
+        {32768, 32768, false},
+        {40000, 40000, false},
+        {100, 32767, true},    // grew to the most
+        {100, 32768, false},   // grew past it
+    };
+    SetEnvironmentExpanderForTests(OversizeExpander);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.announced) + ", then " + std::to_string(row.whole));
+        announcedSize = row.announced;
+        wholeCount = row.whole;
+        wroteWhole = false;
+        DynamicString text("untouched");
+        Raised raised = Catch([&] {
+            QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand", text,
+                                               0);
+        });
+        if (row.expands) {
+            EXPECT_EQ(raised.description, "(nothing raised)");
+            EXPECT_TRUE(std::string(text.GetText()) == std::string(row.whole - 1, 'e'))
+                << text.GetLength() << " bytes";
+            continue;
+        }
+        EXPECT_FALSE(wroteWhole);
+        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") + ":  " +
+                                          SystemText(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_TRUE(std::string(text.GetText()) == "untouched") << text.GetLength() << " bytes";
+    }
+}
+
 // --- Long REG_EXPAND_SZ values, each read in a child run of this program ---
 // The system's expansion takes and gives at most 32766 characters; a longer
 // value once made the call fault, so a fault here ends only the child.
