@@ -68,6 +68,7 @@ TEST(AnsiCallLimits, AnAnswerMustDescribeTheTextInTheBuffer)
         {std::string("abc\0", 4), 4, 3, false},
         {std::string("abc\0", 4), 4, 5, false},
         {"abcd", 4, 5, false},                    // no end within the room
+        {std::string("abc\0", 4), 3, 4, false},  // its end just past the room
         {std::string("abc\0", 4), 4, 60001, false},  // the system's cut text
     };
     CheckAnswers(rows, sizeof rows / sizeof rows[0]);

@@ -119,6 +119,29 @@ TEST(Toolbox, EveryProcessDrawsTheSameRandomSequence)
     EXPECT_EQ(ToolboxRandomRange(10.0, 5.0), 10.0);
 }
 
+// The draws are checked at 64 bits only: under user-mode QEMU an x87 load
+// at 24 bits rounds the double it loads, so a caller at 24 bits receives
+// every double returned to it (the reference's too) rounded.
+TEST(Toolbox, ADrawLeavesTheCallersPrecisionAsItWas)
+{
+    struct Row {
+        unsigned int precision;
+        const char* name;
+    };
+    const Row rows[] = {{_PC_53, "53 bits"}, {_PC_24, "24 bits"}};
+    const unsigned int callers = _controlfp(0, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        _controlfp(row.precision, _MCW_PC);
+        const unsigned int before = _controlfp(0, 0);
+        ToolboxRandom();
+        EXPECT_EQ(_controlfp(0, 0), before) << "after ToolboxRandom";
+        ToolboxRandomRange(0.0, 1.0);
+        EXPECT_EQ(_controlfp(0, 0), before) << "after ToolboxRandomRange";
+    }
+    _controlfp(callers, _MCW_PC);
+}
+
 TEST(Toolbox, AListGrowsByMoreThanItsCapacityAndKeepsItsItemsInOrder)
 {
     ListHolder holder(ToolboxListCreate(sizeof(int)));

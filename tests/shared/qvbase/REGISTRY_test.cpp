@@ -486,6 +486,186 @@ TEST_F(Expansion, AnAnswerBelowWhatNoVariableCanShrinkIsACutText)
     EXPECT_STREQ(text.GetText(), "untouched");
 }
 
+namespace {
+
+// What an expansion leaves in the buffer (room bytes) and the count it
+// returns, given the true text.
+using Lie = DWORD (*)(LPSTR buffer, DWORD room, const std::string& expanded);
+Lie lie = nullptr;
+int lyingCalls = 0;
+
+// The true size first, then for every buffer call the lie's answer.
+DWORD WINAPI LyingExpander(LPCSTR text, LPSTR buffer, DWORD size)
+{
+    char expanded[256];
+    const DWORD length = ExpandEnvironmentStringsA(text, expanded, sizeof expanded);
+    if (!buffer)
+        return length;
+    ++lyingCalls;
+    return lie(buffer, size, expanded);
+}
+
+class LyingExpansion : public Expansion {
+protected:
+    // Each answer's count lies within the room, and none describes the text
+    // left in the buffer.
+    void CheckLies()
+    {
+        struct Row {
+            const char* what;
+            Lie lie;
+        };
+        const Row rows[] = {
+            {"the room filled, no NUL, the true count",
+             [](LPSTR buffer, DWORD room, const std::string& expanded) {
+                 std::memset(buffer, '#', room);
+                 return DWORD(expanded.size() + 1);
+             }},
+            {"the room filled, no NUL, the room",
+             [](LPSTR buffer, DWORD room, const std::string&) {
+                 std::memset(buffer, '#', room);
+                 return room;
+             }},
+            {"the text without its NUL, then the room filled",
+             [](LPSTR buffer, DWORD room, const std::string& expanded) {
+                 std::memset(buffer, '#', room);
+                 std::memcpy(buffer, expanded.data(), expanded.size());
+                 return DWORD(expanded.size() + 1);
+             }},
+            {"the text, its length",
+             [](LPSTR buffer, DWORD, const std::string& expanded) {
+                 std::memcpy(buffer, expanded.c_str(), expanded.size() + 1);
+                 return DWORD(expanded.size());
+             }},
+            {"the text, its length + 2",
+             [](LPSTR buffer, DWORD, const std::string& expanded) {
+                 std::memcpy(buffer, expanded.c_str(), expanded.size() + 1);
+                 return DWORD(expanded.size() + 2);
+             }},
+            {"\"abc\", 2",
+             [](LPSTR buffer, DWORD, const std::string&) {
+                 std::memcpy(buffer, "abc", 4);
+                 return DWORD(2);
+             }},
+            {"\"abc\", 10",
+             [](LPSTR buffer, DWORD, const std::string&) {
+                 std::memcpy(buffer, "abc", 4);
+                 return DWORD(10);
+             }},
+            {"\"\", 1 + the text's length",
+             [](LPSTR buffer, DWORD, const std::string& expanded) {
+                 buffer[0] = '\0';
+                 return DWORD(expanded.size() + 1);
+             }},
+            // Neither its characters nor its bytes in either code page.
+            {"two double-byte characters, 4",
+             [](LPSTR buffer, DWORD, const std::string&) {
+                 std::memcpy(buffer, "\x82\xa0\x82\xa0", 5);
+                 return DWORD(4);
+             }},
+        };
+        SetEnvironmentExpanderForTests(LyingExpander);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            lie = row.lie;
+            lyingCalls = 0;
+            DynamicString text("untouched");
+            Raised raised = Catch([&] {
+                QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand",
+                                                   text, 0);
+            });
+            EXPECT_GE(lyingCalls, 1);
+            EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+            EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
+            EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") +
+                                              ":  " + SystemText(ERROR_INSUFFICIENT_BUFFER));
+            EXPECT_STREQ(text.GetText(), "untouched");
+        }
+    }
+};
+
+using Cp932LyingExpansion = LyingExpansion;
+
+}  // namespace
+
+TEST_F(LyingExpansion, AnAnswerThatDoesNotDescribeTheBufferRaises)
+{
+    CheckLies();
+}
+
+// The room is twice the count here: more lies fit within it.
+TEST_F(Cp932LyingExpansion, AnAnswerThatDoesNotDescribeTheBufferRaises)
+{
+    ASSERT_EQ(GetACP(), 932u);
+    CheckLies();
+}
+
+namespace {
+
+DWORD announcedSize = 0;  // the size query's answer
+DWORD wholeCount = 0;     // of the text written when the room takes it, NUL included
+bool wroteWhole = false;
+
+// A whole text of wholeCount - 1 'e' when the room takes it; in a smaller
+// room, the answer of a text that grew to it.
+DWORD WINAPI OversizeExpander(LPCSTR, LPSTR buffer, DWORD size)
+{
+    if (!buffer)
+        return announcedSize;
+    if (size < wholeCount) {
+        std::memset(buffer, '#', size);
+        return wholeCount;
+    }
+    std::memset(buffer, 'e', wholeCount - 1);
+    buffer[wholeCount - 1] = '\0';
+    wroteWhole = true;
+    return wholeCount;
+}
+
+}  // namespace
+
+// A text past 32766 characters is refused before it is asked for, even when
+// the answer would be whole.
+TEST_F(Expansion, ASizePastTheCallsLimitIsNeverAskedFor)
+{
+    struct Row {
+        DWORD announced;
+        DWORD whole;
+        bool expands;
+    };
+    const Row rows[] = {
+        {32767, 32767, true},  // 32766 characters
+        {32768, 32768, false},
+        {40000, 40000, false},
+        {100, 32767, true},    // grew to the most
+        {100, 32768, false},   // grew past it
+    };
+    SetEnvironmentExpanderForTests(OversizeExpander);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.announced) + ", then " + std::to_string(row.whole));
+        announcedSize = row.announced;
+        wholeCount = row.whole;
+        wroteWhole = false;
+        DynamicString text("untouched");
+        Raised raised = Catch([&] {
+            QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand", text,
+                                               0);
+        });
+        if (row.expands) {
+            EXPECT_EQ(raised.description, "(nothing raised)");
+            EXPECT_TRUE(std::string(text.GetText()) == std::string(row.whole - 1, 'e'))
+                << text.GetLength() << " bytes";
+            continue;
+        }
+        EXPECT_FALSE(wroteWhole);
+        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+        EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") + ":  " +
+                                          SystemText(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_TRUE(std::string(text.GetText()) == "untouched") << text.GetLength() << " bytes";
+    }
+}
+
 // --- Long REG_EXPAND_SZ values, each read in a child run of this program ---
 // The system's expansion takes and gives at most 32766 characters; a longer
 // value once made the call fault, so a fault here ends only the child.
