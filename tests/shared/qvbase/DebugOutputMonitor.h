@@ -2,9 +2,13 @@
 // through the system-wide debug-output buffer ("DBWIN_BUFFER" with its
 // events "DBWIN_BUFFER_READY" and "DBWIN_DATA_READY"), the channel that
 // OutputDebugStringA fills for a monitor. (Starting the program under the
-// debug API is not possible in this Wine set-up.) Only one monitor may run
-// in the prefix at a time: tests that use it take the ctest lock
-// "debug_output".
+// debug API is not possible in this Wine set-up.) The buffer is the
+// prefix's: while a monitor runs, every program of the prefix that writes
+// debug output waits for it, and one still writing when the monitor goes
+// keeps the buffer in being, so that writers that follow one another wait
+// Wine's 10 s for a reader at every write, long after the monitor is gone
+// (and the next monitor finds the buffer taken). Tests that use it run
+// alone (ctest RUN_SERIAL).
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "ProcessRecordAtExit.h"
 #include "RSTRING.h"
 #include "TestEngine.h"
+#include "Waiting.h"
 #include "critsect.h"
 
 #include <string>
@@ -65,8 +66,7 @@ HANDLE MakeLockEvent()
     std::thread waiter([] {
         CriticalSectionGuard guard(&FileExistsMapLock);
     });
-    while (!FileExistsMapLock.GetWaitEvent())
-        Sleep(10);
+    WaitUntil([] { return FileExistsMapLock.GetWaitEvent() != nullptr; }, kHangLimitMs, 10);
     FileExistsMapLock.Unlock();
     waiter.join();
     return FileExistsMapLock.GetWaitEvent();

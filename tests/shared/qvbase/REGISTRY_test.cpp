@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ErrorCodes.h"
 #include "QEException.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -766,7 +767,7 @@ protected:
                                "\" --gtest_filter=RegistryExpansionChild.ReadsTheValueItIsGiven",
                            std::string(), EnvironmentWith(kChildItem, subkey_ + "|long"));
         ChildRead read;
-        EXPECT_TRUE(child.WaitForExit(120000)) << "the child did not end";
+        EXPECT_TRUE(child.WaitForExit(kHangLimitMs)) << "the child did not end";
         read.exitCode = child.ExitCode();
         read.found = ReadNumber(user_, "child.found");
         read.code = int(ReadNumber(user_, "child.code"));
