@@ -99,7 +99,9 @@ UINT CloseState(HWND window)
     return GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
 }
 
-// The Z-order moves of the dialog windows of the thread that installed it.
+// The Z-order moves of the dialog windows of the thread that installed it,
+// each once it is done: WM_WINDOWPOSCHANGING comes before the new order is in
+// place, WM_WINDOWPOSCHANGED after.
 std::mutex g_movesLock;
 std::vector<HWND> g_dialogMoves;
 HHOOK g_moveHook = nullptr;
@@ -115,7 +117,7 @@ bool DroppedThenRaised()
 LRESULT CALLBACK RecordDialogMoves(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING && ClassNameOf(call->hwnd) == "#32770") {
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED && ClassNameOf(call->hwnd) == "#32770") {
         const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
         if (!(pos->flags & SWP_NOZORDER)) {
             std::lock_guard<std::mutex> hold(g_movesLock);
