@@ -1,9 +1,10 @@
 // Test helper standing in for the chained installer. Started with no
-// arguments it starts a copy of itself and exits at once; the copy waits
-// until the first has ended and then "delay" ms more (less when the event
-// "go" names is set sooner), takes "_OVUmbrixMutex", holds it "hold" ms and
-// lets go. The times and the event come from "<program path>.timings"
-// ("delay hold [go]", default "1000 2000").
+// arguments it starts a copy of itself and exits, at once or once the event
+// "stay" names is set; the copy waits until the first has ended and then
+// "delay" ms more (less when the event "go" names is set sooner), takes
+// "_OVUmbrixMutex", holds it "hold" ms and lets go. The times and the events
+// come from "<program path>.timings" ("delay hold [go [stay]]", default
+// "1000 2000").
 // The copy records "taken" and, just before letting go, "releasing".
 #include "HelperRecord.h"
 #include "Waiting.h"
@@ -18,6 +19,7 @@ struct Timings {
     long delay = 1000;
     long hold = 2000;
     char go[MAX_PATH] = {};
+    char stay[MAX_PATH] = {};
 };
 
 Timings ReadTimings(const char* module)
@@ -35,6 +37,8 @@ Timings ReadTimings(const char* module)
             timings.hold = hold;
             if (std::fscanf(file, "%259s", timings.go) != 1)
                 timings.go[0] = '\0';
+            else if (std::fscanf(file, "%259s", timings.stay) != 1)
+                timings.stay[0] = '\0';
         }
         std::fclose(file);
     }
@@ -87,5 +91,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int)
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     AppendTimeRecord("started");
+    const Timings timings = ReadTimings(module);
+    HANDLE stay = timings.stay[0] ? OpenEventA(SYNCHRONIZE, FALSE, timings.stay) : nullptr;
+    if (stay) {
+        WaitForSingleObject(stay, kHangLimitMs);
+        CloseHandle(stay);
+    }
     return 0;
 }

@@ -118,6 +118,38 @@ private:
     unsigned long long m_releasedAt = 0;
 };
 
+// A named mutex that a thread of the test took and ended with: the first
+// wait on it after that gets WAIT_ABANDONED, later ones do not. Tells whether
+// any process has waited on it since.
+class AbandonedMutex {
+public:
+    explicit AbandonedMutex(const char* name)
+    {
+        m_mutex = CreateMutexA(nullptr, FALSE, name);
+        HANDLE thread = CreateThread(nullptr, 0, &AbandonedMutex::TakeAndEnd, m_mutex, 0, nullptr);
+        WaitForSingleObject(thread, kHangLimitMs);
+        CloseHandle(thread);
+    }
+    ~AbandonedMutex() { CloseHandle(m_mutex); }
+    // True when no one has waited on it; asked once.
+    bool Untouched()
+    {
+        DWORD wait = WaitForSingleObject(m_mutex, kHangLimitMs);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            ReleaseMutex(m_mutex);
+        return wait == WAIT_ABANDONED;
+    }
+
+private:
+    static DWORD WINAPI TakeAndEnd(void* mutex)
+    {
+        WaitForSingleObject(mutex, kHangLimitMs);
+        return 0;
+    }
+
+    HANDLE m_mutex;
+};
+
 std::string Commands(const std::vector<std::string>& commands)
 {
     std::string lines;
@@ -174,9 +206,10 @@ TEST(CommandWorker, CommandsWaitWhileTheChainedInstallerMutexIsHeld)
 
 // The helper's copy takes the mutex after its first process has ended: the
 // chained installer's a second later, which the runner must wait for. The
-// other program's once the run has finished, or after 20 s should the runner
-// wait for it after all: within the runner's 30 s of waiting for the mutex
-// to be taken.
+// other program's first process runs until the test lets it end, and its copy
+// takes the mutex once the run has finished: while it runs, a runner that
+// waited for the mutex to be taken would wait on the mutex the test left
+// abandoned.
 TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
 {
     struct Row {
@@ -197,22 +230,31 @@ TEST(CommandWorker, AChainedInstallerIsWaitedForThroughItsMutex)
         HelperCopy chained(home, row.chained ? build_paths::Umbrix() : build_paths::NotUmbrix(),
                            std::string(row.helper) + ".exe");
         NamedEvent finished("umbrix-go");
-        WriteFileText(chained.Path() + ".timings", row.chained ? "1000 2000" : "20000 1000 " + finished.Name());
+        NamedEvent stay("umbrix-stay");
+        WriteFileText(chained.Path() + ".timings",
+                      row.chained ? "1000 2000"
+                                  : std::to_string(kHangLimitMs) + " 1000 " + finished.Name() + " " + stay.Name());
         HelperCopy recorder(install, build_paths::Recorder(), "rec.exe");
         HelperCopy runner(setup, build_paths::Tarrywick(), "Tarrywick.exe");
         // The chained installer's command is nothing but the path of the file.
         std::string command = row.searched ? row.helper : chained.Path();
         WriteCustCmds(install.Path(), CustCmdsText(Commands({command, recorder.Quoted()})));
         RunnerSession run(runner.Path(), RunnerArguments(install.Path()));
+        if (!row.chained) {
+            ASSERT_TRUE(run.WaitForLog("Invoking " + command + "\r\n"));
+            AbandonedMutex mutex("_OVUmbrixMutex");
+            Sleep(2000);
+            EXPECT_TRUE(mutex.Untouched()) << "the mutex was looked at while the program ran";
+            stay.Set();
+        }
         ASSERT_TRUE(run.WaitForFinish());
         finished.Set();
         ASSERT_TRUE(chained.WaitForRecord("releasing")) << chained.Record();
         unsigned long long next = RecordedTime(recorder.Record(), "time");
         ASSERT_NE(next, 0u);
-        if (row.chained)
+        if (row.chained) {
             EXPECT_GE(next, RecordedTime(chained.Record(), "releasing")) << run.Log();
-        else
-            EXPECT_LT(next, RecordedTime(chained.Record(), "taken"));
+        }
         if (row.searched) {
             EXPECT_NE(run.Log().find("Invoking \"" + chained.Path() + "\"\r\n"), std::string::npos)
                 << run.Log();
