@@ -91,6 +91,15 @@ std::string SystemText(DWORD error)
     return text.GetText();
 }
 
+// raised is the failure to access the value item names ("subkey\value")
+// with the system's error.
+void ExpectValueAccessFailure(const Raised& raised, const std::string& item, DWORD error)
+{
+    EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
+    EXPECT_EQ(raised.apiCode, int(error));
+    EXPECT_EQ(raised.description, "Failed to access registry value " + item + ":  " + SystemText(error));
+}
+
 // The values every read is tried on, and what a string and a number read give.
 enum class Outcome { Value, Missing, WrongType, MoreData };
 
@@ -170,10 +179,7 @@ TEST_F(RegistryKey, ReadsGiveTheValueOrSayWhyNot)
                           "Registry value " + Item(row.name) + " does not have the expected type.");
                 break;
             case Outcome::MoreData:
-                EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
-                EXPECT_EQ(raised.apiCode, ERROR_MORE_DATA);
-                EXPECT_EQ(raised.description, "Failed to access registry value " + Item(row.name) +
-                                                  ":  " + SystemText(ERROR_MORE_DATA));
+                ExpectValueAccessFailure(raised, Item(row.name), ERROR_MORE_DATA);
                 break;
             }
             if (read.expected != Outcome::Value && read.expected != Outcome::Missing) {
@@ -452,10 +458,7 @@ TEST_F(Expansion, AFailedOrNeverSettlingExpansionRaises)
             QVRegistry::GetStringValueIfExists(HKEY_CURRENT_USER, subkey_.c_str(), "expand", text,
                                                0);
         });
-        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
-        EXPECT_EQ(raised.apiCode, int(row.apiCode));
-        EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") +
-                                          ":  " + SystemText(row.apiCode));
+        ExpectValueAccessFailure(raised, Item("expand"), row.apiCode);
         EXPECT_STREQ(text.GetText(), "untouched");
     }
 }
@@ -576,10 +579,7 @@ protected:
                                                    text, 0);
             });
             EXPECT_GE(lyingCalls, 1);
-            EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
-            EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
-            EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") +
-                                              ":  " + SystemText(ERROR_INSUFFICIENT_BUFFER));
+            ExpectValueAccessFailure(raised, Item("expand"), ERROR_INSUFFICIENT_BUFFER);
             EXPECT_STREQ(text.GetText(), "untouched");
         }
     }
@@ -659,10 +659,7 @@ TEST_F(Expansion, ASizePastTheCallsLimitIsNeverAskedFor)
             continue;
         }
         EXPECT_FALSE(wroteWhole);
-        EXPECT_EQ(raised.code, QE_REGISTRY_ACCESS_ERROR);
-        EXPECT_EQ(raised.apiCode, ERROR_INSUFFICIENT_BUFFER);
-        EXPECT_EQ(raised.description, "Failed to access registry value " + Item("expand") + ":  " +
-                                          SystemText(ERROR_INSUFFICIENT_BUFFER));
+        ExpectValueAccessFailure(raised, Item("expand"), ERROR_INSUFFICIENT_BUFFER);
         EXPECT_TRUE(std::string(text.GetText()) == "untouched") << text.GetLength() << " bytes";
     }
 }
