@@ -598,11 +598,8 @@ LRESULT CALLBACK SnapshotWhenOkIsEnabled(HWND button, UINT message, WPARAM wPara
 {
     if (message == WM_ENABLE && wParam && !g_atOkEnabled.taken) {
         HWND window = GetParent(button);
-        HWND box = GetDlgItem(window, 1000);
-        std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
-        text.resize(static_cast<size_t>(GetWindowTextA(box, &text[0], static_cast<int>(text.size()))));
-        g_atOkEnabled.log = text;
-        g_atOkEnabled.closeState = GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        g_atOkEnabled.log = ReadLogBox(window);
+        g_atOkEnabled.closeState = CloseState(window);
         g_atOkEnabled.taken = true;
     }
     return CallWindowProcA(g_okButtonProc, button, message, wParam, lParam);
@@ -662,8 +659,7 @@ TEST(TarrywickDlgClass, WhenOkIsEnabledEveryLineAndTheCloseItemAreInPlace)
     ASSERT_NE(open.Box(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ReadLogBox(window) == "held\r\n"; }, kHangLimitMs));
     HWND ok = GetDlgItem(window, IDOK);
-    g_okButtonProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SnapshotWhenOkIsEnabled)));
+    g_okButtonProc = Subclass(ok, &SnapshotWhenOkIsEnabled);
     {
         QuietWindow quiet;
         ASSERT_NE(quiet.Get(), nullptr);
@@ -673,7 +669,7 @@ TEST(TarrywickDlgClass, WhenOkIsEnabledEveryLineAndTheCloseItemAreInPlace)
         open.Dialog().Release();
         ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ok) != FALSE; }, kHangLimitMs));
     }
-    SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_okButtonProc));
+    Subclass(ok, g_okButtonProc);
     ASSERT_TRUE(g_atOkEnabled.taken);
     EXPECT_EQ(g_atOkEnabled.log, "held\r\nreleased\r\n");
     EXPECT_FALSE(g_atOkEnabled.closeState & (MF_GRAYED | MF_DISABLED));
